@@ -1,0 +1,220 @@
+#include "app/frame.h"
+
+#include "launch/tool_launcher.h"
+#include "ui/modal.h"
+#include "ui/window_layer.h"
+
+#include <ole2.h>
+
+#include <initializer_list>
+
+WindowRow WindowRegistry[kWindowRowCount];
+HWND HiddenOwner = nullptr;
+const WindowDefinition* ModalMarker = nullptr;
+
+namespace {
+
+unsigned eventHold = 0;
+bool mainLoopEntered = false;
+bool oleInitialised = false;
+void (*endHook)() = nullptr;
+
+void StartHook() {}
+void EndHook() {}
+
+const char kHiddenOwnerClass[] = "VantrellHiddenOwner";
+const char kFatalCaption[] = "Vantrell";
+const char kStartupFailed[] = "无法创建程序窗口，程序无法继续运行。";
+
+bool QuitPending()
+{
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
+void Deliver(MSG& msg)
+{
+    if (FilterKey(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
+void CreateHiddenOwner()
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kHiddenOwnerClass;
+    RegisterClassA(&windowClass);
+    HiddenOwner = CreateWindowExA(WS_EX_TOOLWINDOW, kHiddenOwnerClass, "", 0, 0, 0, 0, 0, nullptr,
+                                  nullptr, windowClass.hInstance, nullptr);
+}
+
+}  // namespace
+
+WindowRow* RowOf(const WindowDefinition& definition)
+{
+    for (WindowRow& row : WindowRegistry)
+        if (row.definition == &definition)
+            return &row;
+    return nullptr;
+}
+
+bool IsLive(const WindowRow& row)
+{
+    return row.instance.window != nullptr;
+}
+
+bool RaiseEvent(const WindowDefinition& window, int control, EventCode code)
+{
+    if (eventHold > 0)
+        return false;  // dropped, not kept for later
+    // Only button clicks are bound; the window's own events have no handlers.
+    if (control == kNoControl || code != kClick || control >= window.buttonCount)
+        return false;
+    ClickHandler handler = window.buttons[control].click;
+    if (handler == nullptr)
+        return false;
+    handler();
+    return true;
+}
+
+void ProcessWaitingMessages()
+{
+    MSG msg;
+    while (!QuitPending() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        Deliver(msg);
+}
+
+void RunEventLoop(LoopMode mode)
+{
+    MSG msg;
+    for (;;) {
+        if (mode == LoopMode::Modal && (ModalMarker == nullptr || QuitPending()))
+            return;
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            if (mode == LoopMode::Modal)
+                PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends on it
+            return;
+        }
+        if (got == -1)
+            return;
+        Deliver(msg);
+    }
+}
+
+bool ActivateIfOpen(WindowRow& row)
+{
+    if (!IsLive(row))
+        return false;
+    if (row.instance.destroyPending) {
+        ProcessDestroyRequest(row);
+        return false;
+    }
+    if (IsIconic(row.instance.window))
+        ShowWindow(row.instance.window, SW_RESTORE);
+    else
+        SetActiveWindow(row.instance.window);
+    return true;
+}
+
+bool BuildWindow(WindowRow& row, HWND parent, bool modal)
+{
+    const WindowDefinition& definition = *row.definition;
+    ProcessWaitingMessages();
+    ++eventHold;
+
+    HWND window = CreateWindowFromDefinition(row, parent, modal);
+    bool built = window != nullptr;
+    for (int i = 0; built && i < definition.buttonCount; ++i) {
+        HWND button = CreateButtonFromDefinition(window, definition.buttons[i], ControlId(i));
+        built = button != nullptr;
+    }
+    if (!built) {
+        if (window != nullptr)
+            DestroyWindow(window);  // leave no half-built window behind
+        --eventHold;
+        return false;
+    }
+    for (int i = 0; i < definition.buttonCount; ++i)
+        ShowWindow(GetDlgItem(window, ControlId(i)), definition.buttons[i].visible ? SW_SHOWNA : SW_HIDE);
+
+    ProcessWaitingMessages();
+    --eventHold;
+
+    for (EventCode code : {kCreated, kMoved, kResized})
+        if (IsWindow(window))
+            RaiseEvent(definition, kNoControl, code);
+    if (definition.visible && IsWindow(window))
+        ShowWindow(window, SW_SHOW);
+    return true;
+}
+
+void OnCloseRequest(WindowRow& row)
+{
+    // No may-close handler is bound, so a close request is never refused.
+    RaiseEvent(*row.definition, kNoControl, kMayClose);
+    ReenableDisabledWindows(row);
+    DestroyWindow(row.instance.window);
+}
+
+void OnWindowDestroyed(WindowRow& row)
+{
+    row.instance = {};
+    if (ModalMarker == row.definition)
+        ModalMarker = nullptr;
+    for (const WindowRow& other : WindowRegistry)
+        if (IsLive(other))
+            return;
+    if (mainLoopEntered)
+        PostQuitMessage(0);
+}
+
+void EndProgram(UINT exitCode)
+{
+    ++eventHold;
+    for (WindowRow& row : WindowRegistry)
+        row.definition = nullptr;
+    if (endHook != nullptr) {
+        void (*hook)() = endHook;
+        endHook = nullptr;
+        hook();
+    }
+    DestroyWindow(HiddenOwner);
+    if (oleInitialised)
+        OleUninitialize();
+    ExitProcess(exitCode);
+}
+
+void FatalError(const char* message)
+{
+    ++eventHold;
+    MessageBoxA(nullptr, message, kFatalCaption, MB_OK | MB_ICONERROR);
+    endHook = nullptr;
+    EndProgram(0xFFFFFFFFu);
+}
+
+void StartUp()
+{
+    OleInitialize(nullptr);  // the result is not examined: the shell start copes either way
+    oleInitialised = true;
+    InitRunDirectory();
+    CreateHiddenOwner();
+    // The definitions are constant data of the program, so they can always be read.
+    WindowRegistry[0] = {&窗口_测试面板, {}};
+    WindowRegistry[1] = {&窗口_平台选择, {}};
+    StartHook();
+    endHook = EndHook;
+
+    WindowRow* startup = RowOf(窗口_测试面板);
+    if (startup == nullptr || !BuildWindow(*startup, nullptr, false))
+        FatalError(kStartupFailed);
+    startup->instance.ready = true;
+
+    mainLoopEntered = true;
+    RunEventLoop(LoopMode::Main);
+    EndProgram(0);
+}

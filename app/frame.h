@@ -1,0 +1,64 @@
+// The frame everything runs in: the registry of windows, event delivery, the
+// event loops, window loading and the two ways the program ends.
+#pragma once
+
+#include "ui/window_definition.h"
+
+#include <windows.h>
+
+constexpr int kWindowRowCount = 2;
+
+// One live instance of a window; reset to {} when the window has been destroyed.
+struct WindowInstance {
+    HWND window;
+    HWND parent;           // the owner a non-modal load was given, or null
+    bool ready;
+    bool modal;            // still keeps other windows disabled
+    bool destroyPending;
+    bool activatedOnce;
+    HWND rememberedFocus;  // the button that had the focus at the last deactivation
+    HICON bigIcon;
+    HICON smallIcon;
+    struct DisabledWindow {
+        HWND window;
+        bool enabledBefore;
+    } disabled[kWindowRowCount];  // in registry order
+    int disabledCount;
+};
+
+struct WindowRow {
+    const WindowDefinition* definition;
+    WindowInstance instance;
+};
+
+extern WindowRow WindowRegistry[kWindowRowCount];
+extern HWND HiddenOwner;
+extern const WindowDefinition* ModalMarker;
+
+WindowRow* RowOf(const WindowDefinition& definition);
+bool IsLive(const WindowRow& row);
+
+enum EventCode { kClick = 0, kCreated = 0, kMayClose = 1, kMoved = 3, kResized = 4 };
+constexpr int kNoControl = -1;
+// Delivers an event to its handler, unless events are held; true when a handler ran.
+bool RaiseEvent(const WindowDefinition& window, int control, EventCode code);
+
+enum class LoopMode { Main, Modal };
+void RunEventLoop(LoopMode mode);
+void ProcessWaitingMessages();
+
+// Window loading: an open instance is restored or activated (true); one marked for
+// destruction is destroyed at once (false, loading goes on).
+bool ActivateIfOpen(WindowRow& row);
+// Builds, fills and shows the window; false when the window or a button could not be made.
+bool BuildWindow(WindowRow& row, HWND parent, bool modal);
+
+// Called by the window layer.
+void OnCloseRequest(WindowRow& row);
+void OnWindowDestroyed(WindowRow& row);
+
+[[noreturn]] void EndProgram(UINT exitCode);
+[[noreturn]] void FatalError(const char* message);
+
+// Start-up: prepares the process, shows the test panel and runs the main loop; does not return.
+[[noreturn]] void StartUp();

@@ -1,0 +1,105 @@
+#include "ui/modal.h"
+
+#include "ui/window_layer.h"
+
+namespace {
+
+const char kNotLoaded[] = "要关闭的窗口不存在或未加载，程序无法继续运行。";
+
+// Disables every other top-level window of the registry, remembering how each was.
+void DisableOtherWindows(WindowRow& modalRow)
+{
+    WindowInstance& instance = modalRow.instance;
+    instance.modal = true;
+    for (WindowRow& row : WindowRegistry) {
+        if (&row == &modalRow || !IsLive(row) || !IsWindow(row.instance.window) || row.instance.parent != nullptr)
+            continue;
+        instance.disabled[instance.disabledCount++] = {row.instance.window, IsWindowEnabled(row.instance.window) != FALSE};
+        EnableWindow(row.instance.window, FALSE);
+    }
+}
+
+}  // namespace
+
+bool LoadWindow(const WindowDefinition& window, const WindowDefinition* parent, bool modal)
+{
+    WindowRow* parentRow = parent != nullptr ? RowOf(*parent) : nullptr;
+    if (parent != nullptr && (parentRow == nullptr || !IsLive(*parentRow)))
+        return false;
+    WindowRow* row = RowOf(window);
+    if (row == nullptr)
+        return false;
+    if (ActivateIfOpen(*row))
+        return true;
+
+    // A modal window is never owned by the window that opened it, only by the hidden owner.
+    HWND owner = nullptr;
+    if (!modal && parentRow != nullptr) {
+        owner = parentRow->instance.window;
+        if (!IsWindow(owner))
+            return false;
+    }
+    if (!BuildWindow(*row, owner, modal))
+        return false;
+
+    WindowInstance& instance = row->instance;
+    if (modal && IsWindow(instance.window))
+        DisableOtherWindows(*row);
+    instance.ready = true;
+
+    if (window.visible && instance.ready) {
+        instance.ready = false;
+        if (modal) {
+            const WindowDefinition* saved = ModalMarker;
+            ModalMarker = &window;
+            RunEventLoop(LoopMode::Modal);
+            ModalMarker = saved;
+        }
+    }
+    return true;
+}
+
+void UnloadWindow(const WindowDefinition& window, bool atOnce)
+{
+    WindowRow* row = RowOf(window);
+    if (row == nullptr || !IsLive(*row))
+        FatalError(kNotLoaded);
+    row->instance.destroyPending = true;
+    if (atOnce)
+        ProcessDestroyRequest(*row);
+    else
+        PostMessageA(row->instance.window, kDestroyRequest, 0, 0);
+}
+
+void ProcessDestroyRequest(WindowRow& row)
+{
+    if (!row.instance.destroyPending)
+        return;  // a later request for a window already on its way out
+    row.instance.destroyPending = false;
+    ReenableDisabledWindows(row);
+    DestroyWindow(row.instance.window);  // an unload cannot be refused: no may-close event
+}
+
+void ReenableDisabledWindows(WindowRow& row)
+{
+    WindowInstance& instance = row.instance;
+    if (!instance.modal)
+        return;
+    for (int i = 0; i < instance.disabledCount; ++i)
+        if (IsWindow(instance.disabled[i].window))
+            EnableWindow(instance.disabled[i].window, instance.disabled[i].enabledBefore);
+    instance.modal = false;
+    instance.disabledCount = 0;
+}
+
+void RedirectActivation()
+{
+    for (WindowRow& row : WindowRegistry) {
+        HWND window = row.instance.window;
+        if (IsLive(row) && row.instance.modal && row.instance.parent == nullptr && IsWindowVisible(window) &&
+            IsWindowEnabled(window)) {
+            SetActiveWindow(window);
+            return;
+        }
+    }
+}
