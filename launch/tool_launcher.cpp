@@ -109,8 +109,6 @@ char* GetRunDirectory()
 
 int DirectStartShowWindow(int showMode)
 {
-    if (showMode == kShowModeOmitted)
-        showMode = 2;
     if (showMode < 1)
         showMode = 1;
     if (showMode > 6)
@@ -160,7 +158,7 @@ bool RunProgram(const char* commandLine, bool wait, int showMode)
 void ShellOpen(const char* file)
 {
     // The result is deliberately not examined: a tool that cannot start shows nothing from us.
-    ShellExecuteA(nullptr, "open", file, nullptr, "", ShellStartShowCommand(kShowModeOmitted));
+    ShellExecuteA(nullptr, "open", file, nullptr, "", ShellStartShowCommand(kDefaultShowMode));
 }
 
 void LaunchDirect(const char* relativeToolPath)

@@ -17,11 +17,13 @@ char* GetRunDirectory();
 // second byte of a double-byte character is never taken for one; -1 if none.
 int LastSeparatorIndex(const char* path);
 
-constexpr int kShowModeOmitted = 0;
+// Show modes 1 to 6 choose how a started tool first appears; 2, normal, when omitted.
+constexpr int kDefaultShowMode = 2;
+// A direct start clamps the mode into 1 to 6; a shell start takes anything else as normal.
 int DirectStartShowWindow(int showMode);
 int ShellStartShowCommand(int showMode);
 
-bool RunProgram(const char* commandLine, bool wait, int showMode = kShowModeOmitted);
+bool RunProgram(const char* commandLine, bool wait, int showMode = kDefaultShowMode);
 void ShellOpen(const char* file);
 
 // The launch sequence of a click handler: run directory + relative tool path,

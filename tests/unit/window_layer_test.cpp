@@ -1,0 +1,173 @@
+#include "res/icons.h"
+#include "ui/window_definition.h"
+#include "ui/window_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct CentreCase {
+    int screen;
+    int size;
+    int origin;
+};
+
+class CentredOriginTest : public testing::TestWithParam<CentreCase> {};
+
+TEST_P(CentredOriginTest, HalvesTheSpareRoomTowardZero)
+{
+    EXPECT_EQ(CentredOrigin(GetParam().screen, GetParam().size), GetParam().origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CentredOriginTest,
+                         testing::Values(CentreCase{1024, 241, 391}, CentreCase{768, 157, 305},
+                                         CentreCase{1920, 241, 839}, CentreCase{1080, 157, 461},
+                                         CentreCase{1024, 192, 416}, CentreCase{768, 107, 330},
+                                         CentreCase{1920, 192, 864}, CentreCase{1080, 107, 486},
+                                         CentreCase{200, 241, -20}, CentreCase{240, 241, 0},
+                                         CentreCase{239, 241, -1}));
+
+std::vector<int> TabOrderOf(const WindowDefinition& window)
+{
+    std::vector<int> order(kMaxButtons);
+    order.resize(TabCycleOrder(window.buttons, window.buttonCount, order.data()));
+    return order;
+}
+
+std::vector<const char*> CaptionsInTabOrder(const WindowDefinition& window)
+{
+    std::vector<const char*> captions;
+    for (int index : TabOrderOf(window))
+        captions.push_back(window.buttons[index].caption);
+    return captions;
+}
+
+TEST(TabCycleOrderTest, EqualOrdersRunFromTheLastDefinedButton)
+{
+    std::vector<std::string> panel;
+    for (const char* caption : CaptionsInTabOrder(窗口_测试面板))
+        panel.push_back(caption);
+    EXPECT_EQ(panel, (std::vector<std::string>{"客显测试", "键盘测试", "硬盘测试", "网卡测试", "小票机测试",
+                                               "显示器测试", "拷机"}));
+    std::vector<std::string> platform;
+    for (const char* caption : CaptionsInTabOrder(窗口_平台选择))
+        platform.push_back(caption);
+    EXPECT_EQ(platform, (std::vector<std::string>{"Atom CPU", "Celeron CPU"}));
+}
+
+TEST(TabCycleOrderTest, SortsByTabOrderAndSkipsButtonsThatAreNoTabStop)
+{
+    ButtonDefinition buttons[] = {
+        PlainButton("a", "a", 0, 0, 1, 1, nullptr), PlainButton("b", "b", 0, 0, 1, 1, nullptr),
+        PlainButton("c", "c", 0, 0, 1, 1, nullptr), PlainButton("d", "d", 0, 0, 1, 1, nullptr),
+        PlainButton("e", "e", 0, 0, 1, 1, nullptr),
+    };
+    buttons[0].tabOrder = 2;
+    buttons[1].tabOrder = 1;
+    buttons[2].tabStop = false;
+    buttons[3].tabOrder = 1;
+    buttons[4].tabOrder = -1;
+    int order[kMaxButtons];
+    int count = TabCycleOrder(buttons, 5, order);
+    EXPECT_EQ(std::vector<int>(order, order + count), (std::vector<int>{4, 3, 1, 0}));
+}
+
+// An ICO file in memory: a header, directory entries and their images.
+struct IconFile {
+    std::vector<unsigned char> bytes;
+
+    void Word(std::size_t at, std::uint16_t value)
+    {
+        bytes[at] = value & 0xFF;
+        bytes[at + 1] = value >> 8;
+    }
+    void Dword(std::size_t at, std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = (value >> (8 * i)) & 0xFF;
+    }
+
+    // entries: {width, colour count}; each image is 8 bytes holding its entry index.
+    IconFile(std::initializer_list<std::pair<int, int>> entries, std::uint16_t type = 1)
+    {
+        std::size_t count = entries.size();
+        bytes.assign(6 + 16 * count + 8 * count, 0);
+        Word(2, type);
+        Word(4, static_cast<std::uint16_t>(count));
+        std::size_t i = 0;
+        for (auto [width, colours] : entries) {
+            std::size_t entry = 6 + 16 * i, image = 6 + 16 * count + 8 * i;
+            bytes[entry] = static_cast<unsigned char>(width);
+            bytes[entry + 2] = static_cast<unsigned char>(colours);
+            Dword(entry + 8, 8);
+            Dword(entry + 12, static_cast<std::uint32_t>(image));
+            bytes[image] = static_cast<unsigned char>(i);
+            ++i;
+        }
+    }
+
+    // Index of the entry whose image was chosen, or -1 for no icon.
+    int Choose(int wantedWidth) const
+    {
+        std::size_t length = 0;
+        const unsigned char* image = ChooseIconImage(bytes.data(), bytes.size(), wantedWidth, &length);
+        return image == nullptr ? -1 : *image;
+    }
+};
+
+TEST(ChooseIconImageTest, TakesTheFirstEntryOfSixteenColoursOrMoreAtTheWantedWidth)
+{
+    IconFile icon({{16, 0}, {32, 16}, {32, 0}, {16, 255}, {48, 0}});
+    EXPECT_EQ(icon.Choose(32), 1);
+    EXPECT_EQ(icon.Choose(16), 3);
+    EXPECT_EQ(icon.Choose(24), 4);  // none qualifies: the last entry
+}
+
+TEST(ChooseIconImageTest, WithoutAColourCountNoEntryQualifiesAndTheLastIsTaken)
+{
+    IconFile icon({{32, 0}, {16, 0}});
+    EXPECT_EQ(icon.Choose(32), 1);
+    EXPECT_EQ(icon.Choose(16), 1);
+}
+
+TEST(ChooseIconImageTest, ACursorFileIsAcceptedToo)
+{
+    EXPECT_EQ(IconFile({{32, 16}}, 2).Choose(32), 0);
+}
+
+TEST(ChooseIconImageTest, MalformedOrShortDataGivesNoIcon)
+{
+    IconFile reserved({{32, 16}});
+    reserved.Word(0, 1);
+    IconFile bitmapType({{32, 16}}, 3);
+    IconFile noImages({});
+    IconFile shortDirectory({{32, 16}, {16, 16}});
+    shortDirectory.bytes.resize(6 + 16 + 8);
+    IconFile imageBeyondEnd({{32, 16}});
+    imageBeyondEnd.Dword(6 + 12, 1000);
+    IconFile imageTooLong({{32, 16}});
+    imageTooLong.Dword(6 + 8, 9);
+
+    for (const IconFile* icon : {&reserved, &bitmapType, &noImages, &shortDirectory, &imageBeyondEnd, &imageTooLong})
+        EXPECT_EQ(icon->Choose(32), -1);
+    std::size_t length = 0;
+    EXPECT_EQ(ChooseIconImage(reserved.bytes.data(), 5, 32, &length), nullptr);
+    EXPECT_EQ(ChooseIconImage(nullptr, 0, 32, &length), nullptr);
+}
+
+TEST(ChooseIconImageTest, TheWindowIconsGiveTheirOne128PixelImage)
+{
+    for (const WindowDefinition* window : {&窗口_测试面板, &窗口_平台选择}) {
+        for (int wanted : {32, 16}) {
+            std::size_t length = 0;
+            const unsigned char* image = ChooseIconImage(window->icon, window->iconLength, wanted, &length);
+            EXPECT_EQ(image, window->icon + 22);
+            EXPECT_EQ(length, 67624u);
+        }
+    }
+}
+
+}  // namespace
