@@ -40,6 +40,8 @@ void Deliver(MSG& msg)
     DispatchMessageA(&msg);
 }
 
+}  // namespace
+
 void CreateHiddenOwner()
 {
     WNDCLASSA windowClass = {};
@@ -52,7 +54,12 @@ void CreateHiddenOwner()
                                   nullptr, windowClass.hInstance, nullptr);
 }
 
-}  // namespace
+void MakeDefinitionsReady()
+{
+    // The definitions are constant data of the program, so they can always be read.
+    WindowRegistry[0] = {&窗口_测试面板, {}};
+    WindowRegistry[1] = {&窗口_平台选择, {}};
+}
 
 WindowRow* RowOf(const WindowDefinition& definition)
 {
@@ -176,8 +183,8 @@ void OnWindowDestroyed(WindowRow& row)
 void EndProgram(UINT exitCode)
 {
     ++eventHold;
-    for (WindowRow& row : WindowRegistry)
-        row.definition = nullptr;
+    // The window definitions are constant data: there is nothing to release, and windows
+    // still being torn down below may look at them.
     if (endHook != nullptr) {
         void (*hook)() = endHook;
         endHook = nullptr;
@@ -203,9 +210,7 @@ void StartUp()
     oleInitialised = true;
     InitRunDirectory();
     CreateHiddenOwner();
-    // The definitions are constant data of the program, so they can always be read.
-    WindowRegistry[0] = {&窗口_测试面板, {}};
-    WindowRegistry[1] = {&窗口_平台选择, {}};
+    MakeDefinitionsReady();
     StartHook();
     endHook = EndHook;
 

@@ -60,5 +60,9 @@ void OnWindowDestroyed(WindowRow& row);
 [[noreturn]] void EndProgram(UINT exitCode);
 [[noreturn]] void FatalError(const char* message);
 
+// Steps of start-up.
+void CreateHiddenOwner();
+void MakeDefinitionsReady();
+
 // Start-up: prepares the process, shows the test panel and runs the main loop; does not return.
 [[noreturn]] void StartUp();

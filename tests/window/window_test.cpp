@@ -1,0 +1,291 @@
+// Window loading, modal windows and icons, with real windows and direct calls.
+#include "app/frame.h"
+#include "ui/modal.h"
+#include "ui/window_definition.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND WindowOf(const WindowDefinition& definition)
+{
+    return RowOf(definition)->instance.window;
+}
+
+// Runs an action from inside the modal loop that LoadWindow is about to enter; the
+// timer may fire while the window is still being built, so it waits for the loop.
+const WindowDefinition* modalWindow = nullptr;
+std::function<void()> insideModalLoop;
+
+void CALLBACK RunInsideModalLoop(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    if (ModalMarker != modalWindow)
+        return;
+    KillTimer(nullptr, timer);
+    insideModalLoop();
+}
+
+bool LoadModalAndRun(const WindowDefinition& window, std::function<void()> action)
+{
+    modalWindow = &window;
+    insideModalLoop = std::move(action);
+    SetTimer(nullptr, 0, 10, RunInsideModalLoop);
+    return LoadWindow(window, nullptr, true);
+}
+
+// Counts the destructions of one window.
+HWND watchedWindow = nullptr;
+int destroyedCount = 0;
+
+LRESULT CALLBACK WatchDestruction(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == watchedWindow)
+        ++destroyedCount;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class WindowLoading : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        CreateHiddenOwner();
+        MakeDefinitionsReady();
+    }
+
+    void SetUp() override { ASSERT_TRUE(LoadWindow(窗口_测试面板)); }
+
+    void TearDown() override
+    {
+        for (WindowRow& row : WindowRegistry)
+            if (IsLive(row))
+                UnloadWindow(*row.definition, true);
+    }
+
+    HWND Panel() const { return WindowOf(窗口_测试面板); }
+};
+
+TEST_F(WindowLoading, ModalWindowDisablesThePanelUntilItIsUnloaded)
+{
+    bool panelEnabledMeanwhile = true;
+    HWND platform = nullptr, owner = nullptr;
+    EXPECT_TRUE(LoadModalAndRun(窗口_平台选择, [&] {
+        platform = WindowOf(窗口_平台选择);
+        owner = GetWindow(platform, GW_OWNER);
+        panelEnabledMeanwhile = IsWindowEnabled(Panel()) != FALSE;
+        UnloadWindow(窗口_平台选择);
+    }));
+    EXPECT_FALSE(panelEnabledMeanwhile);
+    EXPECT_EQ(owner, HiddenOwner);
+    EXPECT_FALSE(IsWindow(platform));
+    EXPECT_FALSE(IsLive(*RowOf(窗口_平台选择)));
+    EXPECT_TRUE(IsWindowEnabled(Panel()));
+    EXPECT_EQ(ModalMarker, nullptr);
+}
+
+TEST_F(WindowLoading, TwoUnloadsBeforeTheFirstRequestDestroyTheWindowOnce)
+{
+    HHOOK hook = SetWindowsHookExA(WH_CBT, WatchDestruction, nullptr, GetCurrentThreadId());
+    destroyedCount = 0;
+    EXPECT_TRUE(LoadModalAndRun(窗口_平台选择, [] {
+        watchedWindow = WindowOf(窗口_平台选择);
+        UnloadWindow(窗口_平台选择);
+        UnloadWindow(窗口_平台选择);
+    }));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);  // the second request, if it were still to come
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(destroyedCount, 1);
+    EXPECT_TRUE(IsWindowEnabled(Panel()));
+}
+
+TEST_F(WindowLoading, AWindowAlreadyDisabledStaysDisabledWhenTheModalWindowGoes)
+{
+    EnableWindow(Panel(), FALSE);
+    EXPECT_TRUE(LoadModalAndRun(窗口_平台选择, [] { UnloadWindow(窗口_平台选择); }));
+    EXPECT_FALSE(IsWindowEnabled(Panel()));
+}
+
+TEST_F(WindowLoading, ClosingTheModalWindowEnablesThePanelBeforeTheWindowGoes)
+{
+    HHOOK hook = SetWindowsHookExA(WH_CBT, [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == watchedWindow)
+            destroyedCount = IsWindowEnabled(WindowOf(窗口_测试面板)) ? 1 : -1;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }, nullptr, GetCurrentThreadId());
+    destroyedCount = 0;
+    EXPECT_TRUE(LoadModalAndRun(窗口_平台选择, [] {
+        watchedWindow = WindowOf(窗口_平台选择);
+        PostMessageA(watchedWindow, WM_CLOSE, 0, 0);
+    }));
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(destroyedCount, 1) << "the panel must be enabled again before the window is destroyed";
+    EXPECT_FALSE(IsLive(*RowOf(窗口_平台选择)));
+}
+
+TEST_F(WindowLoading, LoadingAnOpenModalWindowAgainRestoresItAndRunsNoSecondLoop)
+{
+    int platformWindows = -1;
+    bool secondLoad = false, iconicAfter = true;
+    EXPECT_TRUE(LoadModalAndRun(窗口_平台选择, [&] {
+        HWND platform = WindowOf(窗口_平台选择);
+        ShowWindow(platform, SW_MINIMIZE);
+        secondLoad = LoadWindow(窗口_平台选择, nullptr, true);  // returns at once
+        iconicAfter = IsIconic(platform) != FALSE;
+        platformWindows = 0;
+        EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM count) -> BOOL {
+            char caption[64];
+            GetWindowTextA(window, caption, sizeof caption);
+            *reinterpret_cast<int*>(count) += std::strcmp(caption, "CPU平台选择") == 0;
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&platformWindows));
+        UnloadWindow(窗口_平台选择);
+    }));
+    EXPECT_TRUE(secondLoad);
+    EXPECT_FALSE(iconicAfter);
+    EXPECT_EQ(platformWindows, 1);
+}
+
+TEST_F(WindowLoading, AFailedLoadLeavesNothingDisabled)
+{
+    WindowDefinition unknown = 窗口_平台选择;  // same data, but no row of the registry
+    EXPECT_FALSE(LoadWindow(unknown, nullptr, true));
+
+    UnloadWindow(窗口_测试面板, true);
+    EXPECT_FALSE(LoadWindow(窗口_平台选择, &窗口_测试面板, true));  // its parent is not loaded
+    EXPECT_FALSE(IsLive(*RowOf(窗口_平台选择)));
+
+    ASSERT_TRUE(LoadWindow(窗口_测试面板));
+    EXPECT_TRUE(IsWindowEnabled(Panel()));
+}
+
+TEST_F(WindowLoading, EachLoadBuildsTheWindowAfresh)
+{
+    for (int i = 0; i < 3; ++i) {
+        HWND platform = nullptr;
+        EXPECT_TRUE(LoadModalAndRun(窗口_平台选择, [&] {
+            platform = WindowOf(窗口_平台选择);
+            SetWindowTextA(platform, "changed");
+            MoveWindow(platform, 0, 0, 300, 300, TRUE);
+            UnloadWindow(窗口_平台选择);
+        }));
+        EXPECT_FALSE(IsWindow(platform));
+    }
+    EXPECT_TRUE(LoadModalAndRun(窗口_平台选择, [] {
+        HWND platform = WindowOf(窗口_平台选择);
+        char caption[64];
+        GetWindowTextA(platform, caption, sizeof caption);
+        RECT outer;
+        GetWindowRect(platform, &outer);
+        EXPECT_STREQ(caption, "CPU平台选择");
+        EXPECT_EQ(outer.right - outer.left, 192);
+        EXPECT_EQ(outer.bottom - outer.top, 107);
+        UnloadWindow(窗口_平台选择);
+    }));
+}
+
+// The bottom-up 32-bit pixels of an icon's colour image.
+std::vector<unsigned char> PixelsOf(HICON icon)
+{
+    ICONINFO info = {};
+    if (icon == nullptr || !GetIconInfo(icon, &info))
+        return {};
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = 128;
+    format.bmiHeader.biHeight = 128;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<unsigned char> pixels(128 * 128 * 4);
+    HDC dc = GetDC(nullptr);
+    int rows = GetDIBits(dc, info.hbmColor, 0, 128, pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return rows == 128 ? pixels : std::vector<unsigned char>{};
+}
+
+TEST_F(WindowLoading, EachWindowHasBigAndSmallIconsMadeFromItsOwnData)
+{
+    ASSERT_TRUE(LoadWindow(窗口_平台选择));  // not modal: no loop to wait in
+    std::vector<unsigned char> pictures[2];
+    int i = 0;
+    for (const WindowDefinition* definition : {&窗口_测试面板, &窗口_平台选择}) {
+        const unsigned char* filePixels = definition->icon + 22 + 40;
+        std::vector<unsigned char> expected(filePixels, filePixels + 128 * 128 * 4);
+        for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+            HICON icon = reinterpret_cast<HICON>(SendMessageA(WindowOf(*definition), WM_GETICON, which, 0));
+            ASSERT_NE(icon, nullptr) << definition->name << " " << which;
+            std::vector<unsigned char> pixels = PixelsOf(icon);
+            EXPECT_TRUE(pixels == expected) << definition->name << " " << which;
+        }
+        pictures[i++] = expected;
+    }
+    EXPECT_FALSE(pictures[0] == pictures[1]);
+}
+
+// Unloading a window that is not loaded cannot go on: a message, then exit code -1.
+constexpr char kUnloadUnloaded[] = "--unload-a-window-that-is-not-loaded";
+
+TEST(FatalError, UnloadingAWindowThatIsNotLoadedEndsTheProcessWithMinusOne)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string commandLine = std::string("\"") + self + "\" " + kUnloadUnloaded;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+
+    struct Search {
+        DWORD processId;
+        HWND box;
+    } search = {process.dwProcessId, nullptr};
+    for (int i = 0; i < 200 && search.box == nullptr; ++i) {
+        Sleep(50);
+        EnumWindows([](HWND window, LPARAM found) -> BOOL {
+            Search* s = reinterpret_cast<Search*>(found);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            char className[16];
+            GetClassNameA(window, className, sizeof className);
+            if (owner == s->processId && IsWindowVisible(window) && std::strcmp(className, "#32770") == 0)
+                s->box = window;
+            return s->box == nullptr;
+        }, reinterpret_cast<LPARAM>(&search));
+    }
+    ASSERT_NE(search.box, nullptr) << "no error message appeared";
+    EXPECT_EQ(GetWindow(search.box, GW_OWNER), nullptr);
+    PostMessageA(search.box, WM_COMMAND, IDOK, 0);
+
+    DWORD exitCode = 0;
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 15000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0xFFFFFFFFu);
+    if (exitCode == STILL_ACTIVE)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], kUnloadUnloaded) == 0) {
+        CreateHiddenOwner();
+        MakeDefinitionsReady();
+        UnloadWindow(窗口_平台选择);
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
