@@ -1,0 +1,151 @@
+// Running out of memory: a launcher whose text heap fails after start-up shows an error
+// box when a button needs memory, and ends with exit code -1 once it is dismissed.
+#include "bench.h"
+
+#include <cstdlib>
+
+using namespace driver;
+
+namespace {
+
+HWND FindChild(HWND parent, const std::function<bool(HWND)>& wanted)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (wanted(child))
+            return child;
+    return nullptr;
+}
+
+// The screen's pixels inside a rectangle, as 0x00RRGGBB values row by row.
+std::vector<DWORD> Capture(HDC source, int x, int y, int width, int height)
+{
+    HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + width * height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    for (DWORD& pixel : pixels)
+        pixel &= 0x00FFFFFF;
+    return pixels;
+}
+
+// A system icon drawn over the given background, as the message box would show it.
+std::vector<DWORD> Render(LPCSTR icon, int width, int height, DWORD background)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(RGB(background >> 16 & 0xFF, background >> 8 & 0xFF, background & 0xFF));
+    RECT all = {0, 0, width, height};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(memory, 0, 0, LoadIconA(nullptr, icon), width, height, 0, nullptr, DI_NORMAL);
+    std::vector<DWORD> pixels = Capture(memory, 0, 0, width, height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+long long Difference(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    long long sum = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift : {0, 8, 16})
+            sum += std::abs(static_cast<int>(a[i] >> shift & 0xFF) - static_cast<int>(b[i] >> shift & 0xFF));
+    return sum;
+}
+
+// Which of the four message box icons the box shows: the one its pixels are closest to.
+std::string ShownIcon(HWND iconControl)
+{
+    RECT rect;
+    GetWindowRect(iconControl, &rect);
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    std::vector<DWORD> shown = Capture(screen, rect.left, rect.top, width, height);
+    ReleaseDC(nullptr, screen);
+
+    const std::pair<const char*, LPCSTR> kIcons[] = {
+        {"error", IDI_HAND}, {"warning", IDI_EXCLAMATION}, {"information", IDI_ASTERISK}, {"question", IDI_QUESTION}};
+    std::string nearest;
+    long long best = -1;
+    for (auto [name, icon] : kIcons) {
+        long long difference = Difference(shown, Render(icon, width, height, shown.front()));
+        if (best < 0 || difference < best) {
+            best = difference;
+            nearest = name;
+        }
+    }
+    return nearest;
+}
+
+enum class Dismissal { EnterKey, OkButton };
+
+class FatalErrorTest : public testing::TestWithParam<Dismissal> {};
+
+TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
+{
+    BenchOptions options;
+    options.launcherBuild = "Vantrell_failing_heap.exe";
+    Bench bench(options);
+    ASSERT_TRUE(bench.Start()) << "start-up's one allocation succeeds, so the panel shows";
+
+    ASSERT_TRUE(ClickButton(bench.Button(150)));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND window : bench.Launcher().VisibleWindows())
+            if (window != bench.Panel())
+                box = window;
+        return box != nullptr;
+    })) << "no message box";
+
+    EXPECT_EQ(ClassOf(box), "#32770");
+    EXPECT_EQ(TextOf(box), "Vantrell");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    HWND icon = FindChild(box, [](HWND child) {
+        return lstrcmpiA(ClassOf(child).c_str(), "Static") == 0 &&
+               (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+    });
+    ASSERT_NE(icon, nullptr) << "the box shows no icon";
+    ASSERT_TRUE(MakeForeground(box));
+    // The box may not have painted yet when it first shows.
+    std::string shown;
+    WaitFor([&] { return (shown = ShownIcon(icon)) == "error"; }, 5000);
+    EXPECT_EQ(shown, "error");
+    EXPECT_TRUE(bench.Launcher().Running()) << "the launcher ended before the box was dismissed";
+
+    if (GetParam() == Dismissal::EnterKey) {
+        PressKey(VK_RETURN);
+    } else {
+        HWND ok = GetDlgItem(box, IDOK);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(ClickButton(ok));
+    }
+    DWORD exitCode = 0;
+    ASSERT_TRUE(bench.Launcher().WaitForExit(&exitCode)) << "the launcher is still running";
+    EXPECT_EQ(exitCode, 0xFFFFFFFFu);
+
+    bench.WaitForToolsToEnd();
+    EXPECT_TRUE(bench.Starts().empty()) << bench.Starts().front().program << " started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dismissed, FatalErrorTest, testing::Values(Dismissal::EnterKey, Dismissal::OkButton),
+                         [](const testing::TestParamInfo<Dismissal>& info) {
+                             return std::string(info.param == Dismissal::EnterKey ? "ByEnter" : "ByOk");
+                         });
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Clicking the panel's buttons with the mouse starts the POS test tools found beside the
+// launcher, whatever folder it was put in, and nothing else.
+#include "bench.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+using namespace driver;
+
+namespace {
+
+std::string Listed(const std::vector<ToolStart>& starts)
+{
+    std::string text;
+    for (const ToolStart& start : starts)
+        text += "\n  " + start.program + " in " + start.directory;
+    return text.empty() ? " nothing" : text;
+}
+
+std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t from)
+{
+    return std::vector<ToolStart>(starts.begin() + std::min(from, starts.size()), starts.end());
+}
+
+const Tool& ToolOf(int buttonId)
+{
+    for (const Tool& tool : kLaunchingButtons)
+        if (tool.buttonId == buttonId)
+            return tool;
+    throw std::out_of_range("no such launching button");
+}
+
+// ---- Where the launcher was put ----------------------------------------------------
+
+struct RunPlace {
+    const char* name;
+    const char* folderName;  // under the test's temp folder; null: a drive root
+};
+
+const RunPlace kRunPlaces[] = {
+    {"FolderWithBlanks", "run dir"},
+    // 乗 is 0x81 0x5C in code page 936: its second byte is the path separator's.
+    {"FolderEndingInTrailByte5C", "测试乗"},
+    {"DriveRoot", nullptr},
+};
+
+class RunDirectoryTest : public testing::TestWithParam<RunPlace> {
+protected:
+    void SetUp() override
+    {
+        BenchOptions options;
+        if (GetParam().folderName != nullptr) {
+            options.runFolderName = GetParam().folderName;
+        } else {
+            const char* drive = std::getenv("VANTRELL_TEST_ROOT_DRIVE");
+            if (drive == nullptr || *drive == '\0')
+                GTEST_SKIP() << "VANTRELL_TEST_ROOT_DRIVE names no writable drive";
+            options.onDrive = drive;
+        }
+        bench = std::make_unique<Bench>(options);
+        ASSERT_TRUE(bench->Start());
+    }
+
+    std::unique_ptr<Bench> bench;
+};
+
+TEST_P(RunDirectoryTest, EachButtonStartsItsToolOnceInTheRunDirectory)
+{
+    ASSERT_FALSE(bench->Decoys().empty()) << "no decoys in place";
+    for (const Tool& tool : kLaunchingButtons) {
+        SCOPED_TRACE(tool.caption);
+        ASSERT_NE(tool.buttonId, kBurnInButtonId) << "the burn-in button opens a window, it starts no tool";
+        HWND button = bench->Button(tool.buttonId);
+        ASSERT_EQ(TextOf(button), tool.caption);
+
+        std::size_t before = bench->Starts().size();
+        ASSERT_TRUE(ClickButton(button)) << "the button could not be clicked";
+        bench->WaitForStarts(before + 1);
+        EXPECT_TRUE(StartedOnceInRunDirectory(Since(bench->Starts(), before), bench->ToolPath(tool),
+                                              bench->RunDirectory()));
+    }
+
+    for (const ToolStart& start : bench->Starts())
+        for (const std::string& decoy : bench->Decoys())
+            EXPECT_FALSE(SamePath(start.program, decoy)) << "the decoy " << decoy << " ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RunDirectoryTest, testing::ValuesIn(kRunPlaces),
+                         [](const testing::TestParamInfo<RunPlace>& info) { return std::string(info.param.name); });
+
+// ---- Without the tools ---------------------------------------------------------------
+
+TEST(MissingToolsTest, EveryButtonLeavesThePanelUsableAndSaysNothing)
+{
+    BenchOptions options;
+    options.withTools = false;
+    Bench bench(options);
+    ASSERT_TRUE(bench.Start());
+    HWND panel = bench.Panel();
+
+    // Clicking a button gives it the focus; Tab then goes on to the next one in the cycle.
+    const std::pair<int, int> kTabFrom[] = {{110, 100}, {120, 110}, {130, 120}, {140, 130}, {150, 140}, {160, 150}};
+    for (auto [id, next] : kTabFrom) {
+        const Tool& tool = ToolOf(id);
+        SCOPED_TRACE(tool.caption);
+        ASSERT_TRUE(ClickButton(bench.Button(id)));
+        ASSERT_TRUE(WaitFor([&] { return bench.Focus() == bench.Button(id); }, 5000)) << "the click gave no focus";
+        ASSERT_TRUE(MakeForeground(panel));
+        PressKey(VK_TAB);
+        ASSERT_TRUE(WaitFor([&] { return bench.Focus() == bench.Button(next); }, 5000)) << "Tab went nowhere";
+
+        EXPECT_TRUE(IsWindowEnabled(panel));
+        EXPECT_TRUE(IsWindowEnabled(bench.Button(id)));
+        EXPECT_EQ(bench.Launcher().VisibleWindows(), std::vector<HWND>{panel}) << "another window showed";
+    }
+    bench.WaitForToolsToEnd();
+    EXPECT_TRUE(bench.Starts().empty()) << "started:" << Listed(bench.Starts());
+}
+
+// ---- Clicks in quick succession ----------------------------------------------------
+
+TEST(QuickClicksTest, TwoQuickClicksOnAButtonStartItsToolTwice)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.Start());
+    for (const Tool& tool : kLaunchingButtons) {
+        SCOPED_TRACE(tool.caption);
+        std::size_t before = bench.Starts().size();
+        ASSERT_TRUE(ClickButton(bench.Button(tool.buttonId), 2));
+        bench.WaitForStarts(before + 2);
+        std::vector<ToolStart> starts = Since(bench.Starts(), before);
+        ASSERT_EQ(starts.size(), 2u) << "started:" << Listed(starts);
+        for (const ToolStart& start : starts) {
+            EXPECT_TRUE(SamePath(start.program, bench.ToolPath(tool))) << start.program;
+            EXPECT_TRUE(SamePath(start.directory, bench.RunDirectory())) << start.directory;
+        }
+    }
+}
+
+TEST(QuickClicksTest, AClickWhileAStartWaitsIsHandledAfterIt)
+{
+    // The keyboard tool never goes idle, so the launcher waits on it when starting it.
+    const Tool& keyboard = ToolOf(150);
+    const Tool& customerDisplay = ToolOf(160);
+    BenchOptions options;
+    options.busyTool = keyboard.relativePath;
+    Bench bench(options);
+    ASSERT_TRUE(bench.Start());
+    ASSERT_TRUE(MakeForeground(bench.Panel()));
+
+    ClickEach({CentreOf(bench.Button(keyboard.buttonId)), CentreOf(bench.Button(customerDisplay.buttonId))});
+    bench.WaitForStarts(2);
+
+    std::vector<ToolStart> starts = bench.Starts();
+    ASSERT_EQ(starts.size(), 2u) << "started:" << Listed(starts);
+    EXPECT_TRUE(SamePath(starts[0].program, bench.ToolPath(keyboard))) << "first: " << starts[0].program;
+    EXPECT_TRUE(SamePath(starts[1].program, bench.ToolPath(customerDisplay))) << "second: " << starts[1].program;
+    EXPECT_LT(starts[0].stamp, starts[1].stamp);
+}
+
+}  // namespace
