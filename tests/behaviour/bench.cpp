@@ -13,6 +13,12 @@ const std::vector<Tool> kLaunchingButtons = {
     {160, "客显测试", "POS Test Tools\\客显测试.exe", StartKind::Direct},
 };
 
+const std::vector<Tool> kBurnInTools = {
+    {kCeleronButtonId, "Celeron CPU", "POS Test Tools\\RealTemp_370\\RealTemp.exe", StartKind::Shell},
+    {kCeleronButtonId, "Celeron CPU", "POS Test Tools\\LinX-0.6.5\\LinX.exe", StartKind::Shell},
+    {kAtomButtonId, "Atom CPU", "POS Test Tools\\Burn-in Test\\BurnInTestPro V3.0.exe", StartKind::Shell},
+};
+
 namespace {
 
 std::string FolderOf(const std::string& path)
@@ -59,8 +65,10 @@ void Bench::Install(const BenchOptions& options)
     scratch_.MakeFolder(FolderOf(recorder_));
     scratch_.Copy(Join(build, "stub_tool.exe"), recorder_);
 
+    std::vector<Tool> tools = kLaunchingButtons;
+    tools.insert(tools.end(), kBurnInTools.begin(), kBurnInTools.end());
     std::vector<std::string> targets = {Join(runDirectory_, "Vantrell.exe")};
-    for (const Tool& tool : kLaunchingButtons) {
+    for (const Tool& tool : tools) {
         std::string path = ToolPath(tool);
         targets.push_back(path);
         if (!options.withTools)
@@ -100,6 +108,26 @@ bool Bench::Start()
         return false;
     }
     return true;
+}
+
+HWND Bench::PlatformWindow() const
+{
+    for (HWND window : launcher_->VisibleWindows())
+        if (window != panel_ && driver::ClassOf(window) == "VantrellWindow")
+            return window;
+    return nullptr;
+}
+
+HWND Bench::WaitForPlatformWindow(DWORD timeoutMs) const
+{
+    HWND window = nullptr;
+    driver::WaitFor([&] { return (window = PlatformWindow()) != nullptr; }, timeoutMs);
+    return window;
+}
+
+bool Bench::WaitForPlatformWindowToGo(DWORD timeoutMs) const
+{
+    return driver::WaitFor([&] { return PlatformWindow() == nullptr; }, timeoutMs);
 }
 
 std::string Bench::ToolPath(const Tool& tool) const

@@ -24,6 +24,11 @@ struct Tool {
 extern const std::vector<Tool> kLaunchingButtons;
 constexpr int kBurnInButtonId = 100;
 
+// The platform selection window's buttons and the tools they start through the shell, in
+// the order they start (Celeron starts two).
+constexpr int kCeleronButtonId = 100, kAtomButtonId = 110;
+extern const std::vector<Tool> kBurnInTools;
+
 struct BenchOptions {
     // Where the launcher goes: a folder name under the test's temp folder, or, when
     // onDrive is set, the root of that drive ("R:").
@@ -57,6 +62,11 @@ public:
     HWND Panel() const { return panel_; }
     HWND Button(int id) const { return GetDlgItem(panel_, id); }
     HWND Focus() const { return driver::FocusedWindow(panel_); }
+    // The launcher's visible "VantrellWindow" other than the panel: the platform selection
+    // window while it is open, else null.
+    HWND PlatformWindow() const;
+    HWND WaitForPlatformWindow(DWORD timeoutMs = 10000) const;
+    bool WaitForPlatformWindowToGo(DWORD timeoutMs = 10000) const;
 
     // Starts recorded so far, in the order they happened.
     std::vector<ToolStart> Starts() const;

@@ -75,6 +75,7 @@ public:
 
     bool Started() const { return process_.hProcess != nullptr; }
     DWORD ProcessId() const { return process_.dwProcessId; }
+    HANDLE Process() const { return process_.hProcess; }
     // The visible top-level "VantrellWindow" of the process, once it shows (null if it never does).
     HWND WaitForPanel(DWORD timeoutMs = 15000) const;
     bool Running() const;
