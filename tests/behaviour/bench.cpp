@@ -49,6 +49,11 @@ Bench::~Bench()
     if (launcher_) {
         if (!failed)
             WaitForToolsToEnd();
+        // The panel closes only once a platform selection window left open is gone.
+        if (HWND platform = launcher_->Running() ? PlatformWindow() : nullptr) {
+            PostMessageA(platform, WM_CLOSE, 0, 0);
+            WaitForPlatformWindowToGo(5000);
+        }
         launcher_->End(!failed);
         launcher_.reset();
     }

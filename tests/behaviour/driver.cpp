@@ -392,8 +392,9 @@ void Launcher::End(bool gracefully)
     if (!Running())
         return;
     if (gracefully)
-        if (HWND panel = WaitForPanel(0))
-            PostMessageA(panel, WM_CLOSE, 0, 0);
+        for (HWND window : VisibleWindows())
+            if (ClassOf(window) == "VantrellWindow" && IsWindowEnabled(window))
+                PostMessageA(window, WM_CLOSE, 0, 0);
     DWORD exitCode = 0;
     if (!gracefully || !WaitForExit(&exitCode))
         TerminateProcess(process_.hProcess, 1);
