@@ -169,6 +169,26 @@ TEST_F(PanelTest, EnterAndArrowKeysNeitherMoveTheFocusNorStartAnything)
     EXPECT_EQ(bench.Launcher().VisibleWindows(), std::vector<HWND>{panel}) << "another window opened";
 }
 
+TEST_F(PanelTest, ReactivatedTheFocusReturnsToTheButtonThatHadIt)
+{
+    ASSERT_TRUE(WaitFor([&] { return FocusId() == kCustomerDisplay; }, 5000));
+    ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, kKeyboard));
+    ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, kHardDisk));
+
+    // Another program's window comes to the front, then a click on the panel's title bar.
+    HWND other = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 20, 300, 200,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(MakeForeground(other));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, 5000));
+    POINT caption;
+    ASSERT_TRUE(FindHitPoint(panel, HTCAPTION, &caption));
+    ClickAt(caption);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == panel; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return FocusId() == kHardDisk; }, 5000)) << "focus on " << FocusId();
+    DestroyWindow(other);
+}
+
 enum class CloseWay { Escape, AltF4, CloseBox };
 
 class PanelClosingTest : public PanelTest, public testing::WithParamInterface<CloseWay> {};

@@ -1,7 +1,9 @@
 // Window loading, modal windows and icons, with real windows and direct calls.
 #include "app/frame.h"
+#include "launch/tool_launcher.h"
 #include "ui/modal.h"
 #include "ui/window_definition.h"
+#include "unit/counting_heap.h"
 
 #include <windows.h>
 
@@ -55,6 +57,7 @@ class WindowLoading : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        InitRunDirectory();
         CreateHiddenOwner();
         MakeDefinitionsReady();
     }
@@ -235,6 +238,82 @@ TEST_F(WindowLoading, EachWindowHasBigAndSmallIconsMadeFromItsOwnData)
 // Unloading a window that is not loaded cannot go on: a message, then exit code -1.
 constexpr char kUnloadUnloaded[] = "--unload-a-window-that-is-not-loaded";
 
+// The system's 3D face colour, set for the test and put back afterwards.
+class FaceColour {
+public:
+    explicit FaceColour(COLORREF colour) : old_(GetSysColor(COLOR_3DFACE)) { Set(colour); }
+    ~FaceColour() { Set(old_); }
+
+private:
+    static void Set(COLORREF colour)
+    {
+        const INT element = COLOR_3DFACE;
+        SetSysColors(1, &element, &colour);
+    }
+    COLORREF old_;
+};
+
+TEST_F(WindowLoading, ThePanelPaintsItsBackgroundInTheFaceColourOfTheMoment)
+{
+    auto backgroundAfterRepaint = [&] {
+        RedrawWindow(Panel(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        HDC dc = GetDC(Panel());
+        COLORREF pixel = GetPixel(dc, 4, 4);  // no button covers it
+        ReleaseDC(Panel(), dc);
+        return pixel;
+    };
+    EXPECT_EQ(backgroundAfterRepaint(), GetSysColor(COLOR_3DFACE));
+    for (COLORREF colour : {RGB(0x20, 0x80, 0x40), RGB(0xC0, 0x40, 0x90)}) {
+        FaceColour changed(colour);
+        EXPECT_EQ(backgroundAfterRepaint(), colour);
+    }
+}
+
+// A click on the keyboard button, posted the way the button itself reports it.
+void PostKeyboardClick(HWND panel)
+{
+    HWND button = GetDlgItem(panel, 150);
+    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(150, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// Posts a click while the platform selection window is being created.
+HWND clickTarget = nullptr;
+LRESULT CALLBACK ClickDuringCreation(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && clickTarget != nullptr) {
+        PostKeyboardClick(clickTarget);
+        clickTarget = nullptr;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A launch takes two text blocks; counting them shows whether the click's handler ran.
+std::size_t Allocations()
+{
+    std::size_t count = 0;
+    for (const HeapEvent& event : HeapEvents())
+        count += event.allocation;
+    return count;
+}
+
+TEST_F(WindowLoading, AClickWaitingBeforeALoadIsHandledOneArrivingDuringItIsDropped)
+{
+    const std::size_t atStart = Allocations();
+    PostKeyboardClick(Panel());
+    clickTarget = Panel();
+    HHOOK hook = SetWindowsHookExA(WH_CBT, ClickDuringCreation, nullptr, GetCurrentThreadId());
+    std::size_t beforeTheLoop = 0;
+    EXPECT_TRUE(LoadModalAndRun(窗口_平台选择, [&] {
+        beforeTheLoop = Allocations();
+        UnloadWindow(窗口_平台选择);
+    }));
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(clickTarget, nullptr) << "no window was created";
+    EXPECT_EQ(beforeTheLoop - atStart, 2u) << "the click waiting before the load was not handled";
+    ProcessWaitingMessages();
+    EXPECT_EQ(Allocations() - atStart, 2u) << "the click made during the load was kept for later";
+}
+
 TEST(FatalError, UnloadingAWindowThatIsNotLoadedEndsTheProcessWithMinusOne)
 {
     char self[MAX_PATH];
@@ -282,6 +361,7 @@ TEST(FatalError, UnloadingAWindowThatIsNotLoadedEndsTheProcessWithMinusOne)
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], kUnloadUnloaded) == 0) {
+        InitRunDirectory();
         CreateHiddenOwner();
         MakeDefinitionsReady();
         UnloadWindow(窗口_平台选择);
