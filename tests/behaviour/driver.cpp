@@ -515,11 +515,24 @@ void ClickEach(const std::vector<POINT>& points)
 void PressKey(WORD virtualKey, unsigned modifiers)
 {
     const std::pair<unsigned, WORD> held[] = {{kShift, VK_SHIFT}, {kAlt, VK_MENU}};
-    for (auto [bit, key] : held) {
-        if (!(modifiers & bit))
-            continue;
-        SendKey(key, false);
-        WaitFor([key = key] { return GetAsyncKeyState(key) < 0; }, 3000);
+    auto allDown = [&] {
+        for (auto [bit, key] : held)
+            if ((modifiers & bit) && GetAsyncKeyState(key) >= 0)
+                return false;
+        return true;
+    };
+    // A change of the active window can reset the key state a moment after a modifier went
+    // down; it must still be down after a short pause, or it is pressed again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (auto [bit, key] : held)
+            if ((modifiers & bit) && GetAsyncKeyState(key) >= 0)
+                SendKey(key, false);
+        WaitFor(allDown, 3000);
+        if (modifiers == kNoModifier)
+            break;
+        Sleep(100);
+        if (allDown())
+            break;
     }
     SendKey(virtualKey, false);
     SendKey(virtualKey, true);

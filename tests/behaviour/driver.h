@@ -114,8 +114,8 @@ bool ClickButton(HWND button, int count = 1);
 void ClickEach(const std::vector<POINT>& points);
 
 enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kAlt = 2 };
-// Presses and releases a key, holding the modifiers; waits until a held modifier shows down
-// before the key, so that the key is never seen without it.
+// Presses and releases a key, holding the modifiers; waits until the held modifiers show down,
+// and stay down a moment, before the key, so that the key is never seen without them.
 void PressKey(WORD virtualKey, unsigned modifiers = kNoModifier);
 
 }  // namespace driver
