@@ -147,8 +147,10 @@ std::vector<ToolStart> Bench::Starts() const
         std::string program = record.module;
         if (driver::SamePath(program, recorder_))
             program = driver::LastQuotedArgument(record.commandLine);
-        starts.push_back({program, record.directory, record.stamp});
+        starts.push_back({program, record.directory, record.stamp, record.created});
     }
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](const ToolStart& a, const ToolStart& b) { return a.created < b.created; });
     return starts;
 }
 

@@ -43,7 +43,8 @@ struct BenchOptions {
 struct ToolStart {
     std::string program;    // the tool's path (for the batch file: the batch file)
     std::string directory;  // its current directory
-    long long stamp;
+    long long stamp;        // when it ran its first instruction (QueryPerformanceCounter)
+    long long created;      // when the system created its process (FILETIME)
 };
 
 class Bench {
@@ -68,7 +69,7 @@ public:
     HWND WaitForPlatformWindow(DWORD timeoutMs = 10000) const;
     bool WaitForPlatformWindowToGo(DWORD timeoutMs = 10000) const;
 
-    // Starts recorded so far, in the order they happened.
+    // Starts recorded so far, in the order the processes were created.
     std::vector<ToolStart> Starts() const;
     // Waits until at least count starts were recorded and no started program still runs.
     void WaitForStarts(std::size_t count);

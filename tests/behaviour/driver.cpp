@@ -309,9 +309,10 @@ std::vector<StubRecord> ReadStubLog(const std::string& path)
         for (std::size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
             fields.push_back(line.substr(from, bar - from));
         fields.push_back(line.substr(from));
-        if (fields.size() != 4)
+        if (fields.size() != 5)
             continue;
-        records.push_back({fields[0], fields[1], fields[2], std::atoll(fields[3].c_str())});
+        records.push_back(
+            {fields[0], fields[1], fields[2], std::atoll(fields[3].c_str()), std::atoll(fields[4].c_str())});
     }
     return records;
 }

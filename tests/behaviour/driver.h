@@ -58,6 +58,7 @@ struct StubRecord {
     std::string directory;    // its current directory
     std::string commandLine;
     long long stamp = 0;      // QueryPerformanceCounter at its start
+    long long created = 0;    // the process's creation time, as a FILETIME
 };
 std::vector<StubRecord> ReadStubLog(const std::string& path);
 // The last double-quoted part of a command line, or "".

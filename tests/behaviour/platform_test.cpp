@@ -311,14 +311,12 @@ TEST_P(PlatformEndingTest, StartsWhatTheChoiceAsksForAndGivesThePanelBack)
     bench.WaitForStarts(expected.size());
     Sleep(500);
     bench.WaitForToolsToEnd();
+    // In the order the launcher created them: RealTemp before LinX.
     std::vector<ToolStart> starts = bench.Starts();
     ASSERT_EQ(starts.size(), expected.size()) << "started:" << Listed(starts);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_TRUE(SamePath(starts[i].program, expected[i])) << "start " << i << ": " << starts[i].program;
         EXPECT_TRUE(SamePath(starts[i].directory, bench.RunDirectory())) << starts[i].directory;
-    }
-    if (starts.size() == 2) {
-        EXPECT_LT(starts[0].stamp, starts[1].stamp) << "LinX started before RealTemp";
     }
 
     // The panel takes clicks again, and still closes the launcher in order.
