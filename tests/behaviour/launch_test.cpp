@@ -137,6 +137,27 @@ TEST(QuickClicksTest, TwoQuickClicksOnAButtonStartItsToolTwice)
     }
 }
 
+TEST(QuickClicksTest, AClickOnThePanelBehindAnotherWindowStartsTheTool)
+{
+    // As after a tool's own window closes: something else is active, the panel is not.
+    Bench bench;
+    ASSERT_TRUE(bench.Start());
+    HWND other = CreateWindowExA(0, "STATIC", "a tool's window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    const Tool& keyboard = ToolOf(150);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_TRUE(MakeForeground(other));
+        HWND button = bench.Button(keyboard.buttonId);
+        ASSERT_EQ(WindowFromPoint(CentreOf(button)), button) << "the button is covered";
+        ClickAt(CentreOf(button));
+        bench.WaitForStarts(round);
+        EXPECT_EQ(bench.Starts().size(), static_cast<std::size_t>(round)) << "started:" << Listed(bench.Starts());
+    }
+    DestroyWindow(other);
+}
+
 TEST(QuickClicksTest, AClickWhileAStartWaitsIsHandledAfterIt)
 {
     // The keyboard tool never goes idle, so the launcher waits on it when starting it.
