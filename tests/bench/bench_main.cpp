@@ -207,15 +207,24 @@ bool MeasureStartUp(const std::string& program, StartUp* result)
 
 bool BenchStartUp()
 {
-    // The launcher, the minimal program, and the minimal program with the launcher's libraries.
-    const char* const programs[] = {"Vantrell.exe", "minimal_window.exe", "minimal_window_libraries.exe"};
-    constexpr int kPrograms = 3;
+    // The launcher, then the minimal program bare, with the launcher's libraries, and with its icons too.
+    struct Program {
+        const char* file;
+        const char* label;
+    };
+    const Program programs[] = {
+        {"Vantrell.exe", ""},
+        {"minimal_window.exe", ""},
+        {"minimal_window_libraries.exe", "minimal + ole32, shell32, OleInitialize"},
+        {"minimal_window_icon.exe", "minimal + ole32, shell32, OleInitialize, the two window icons"},
+    };
+    constexpr int kPrograms = 4;
     std::vector<double> ms[kPrograms], workingSet[kPrograms], privateBytes[kPrograms];
     for (int i = -1; i < pairs; ++i) {  // round -1 warms the caches and is not counted
         StartUp results[kPrograms];
         for (int p = 0; p < kPrograms; ++p)
-            if (!MeasureStartUp(Join(BuildDirectory(), programs[p]), &results[p])) {
-                Progress("start-up: %s showed no ready window", programs[p]);
+            if (!MeasureStartUp(Join(BuildDirectory(), programs[p].file), &results[p])) {
+                Progress("start-up: %s showed no ready window", programs[p].file);
                 return false;
             }
         if (i < 0)
@@ -225,25 +234,28 @@ bool BenchStartUp()
             workingSet[p].push_back(results[p].memory.workingSetKb);
             privateBytes[p].push_back(results[p].memory.privateKb);
         }
-        Progress("start-up %d: %.1f / %.1f / %.1f ms, working set %.0f / %.0f / %.0f KB", i + 1, results[0].ms,
-                 results[1].ms, results[2].ms, results[0].memory.workingSetKb, results[1].memory.workingSetKb,
-                 results[2].memory.workingSetKb);
+        Progress("start-up %d: %.1f / %.1f / %.1f / %.1f ms, working set %.0f / %.0f / %.0f / %.0f KB", i + 1,
+                 results[0].ms, results[1].ms, results[2].ms, results[3].ms, results[0].memory.workingSetKb,
+                 results[1].memory.workingSetKb, results[2].memory.workingSetKb, results[3].memory.workingSetKb);
     }
-    const std::string withLibraries = " (minimal + ole32, shell32, OleInitialize)";
-    Row("Start-up to a ready panel (shown, enabled, focus on 客显测试)", Ms(ms[0]), Ms(ms[1]),
-        RatioText(Ratios(ms[0], ms[1])), "&le; 1.05", ms[0].size());
-    Row("&nbsp;&nbsp;the same against the minimal program with the launcher's libraries", Ms(ms[0]),
-        Ms(ms[2]) + withLibraries, RatioText(Ratios(ms[0], ms[2])), "-", ms[0].size());
-    Row("Working set after start-up", Kb(workingSet[0]), Kb(workingSet[1]),
-        RatioText(Ratios(workingSet[0], workingSet[1])), "&le; 1.05", workingSet[0].size());
-    Row("&nbsp;&nbsp;the same against the minimal program with the launcher's libraries", Kb(workingSet[0]),
-        Kb(workingSet[2]) + withLibraries, RatioText(Ratios(workingSet[0], workingSet[2])), "-",
-        workingSet[0].size());
-    Row("Private committed memory after start-up", Kb(privateBytes[0]), Kb(privateBytes[1]),
-        RatioText(Ratios(privateBytes[0], privateBytes[1])), "&le; 1.05", privateBytes[0].size());
-    Row("&nbsp;&nbsp;the same against the minimal program with the launcher's libraries", Kb(privateBytes[0]),
-        Kb(privateBytes[2]) + withLibraries, RatioText(Ratios(privateBytes[0], privateBytes[2])), "-",
-        privateBytes[0].size());
+    struct Figure {
+        const char* name;
+        std::vector<double>* values;
+        std::string (*format)(const std::vector<double>&);
+    };
+    const Figure figures[] = {
+        {"Start-up to a ready panel (shown, enabled, focus on 客显测试)", ms, Ms},
+        {"Working set after start-up", workingSet, Kb},
+        {"Private committed memory after start-up", privateBytes, Kb},
+    };
+    for (const Figure& f : figures) {
+        const std::vector<double>& ours = f.values[0];
+        Row(f.name, f.format(ours), f.format(f.values[1]), RatioText(Ratios(ours, f.values[1])), "&le; 1.05",
+            ours.size());
+        for (int p = 2; p < kPrograms; ++p)
+            Row(std::string("&nbsp;&nbsp;against ") + programs[p].label, f.format(ours), f.format(f.values[p]),
+                RatioText(Ratios(ours, f.values[p])), "-", ours.size());
+    }
     return true;
 }
 

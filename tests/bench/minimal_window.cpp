@@ -3,12 +3,18 @@
 // The launcher's start-up, memory and size are measured against it.
 //
 // Built with MINIMAL_WITH_LAUNCHER_LIBRARIES it also loads what the launcher loads (ole32 and
-// shell32) and initialises OLE as the launcher does, to tell their share of a gap from the rest.
+// shell32) and initialises OLE as the launcher does; with MINIMAL_WITH_LAUNCHER_ICON as well, it
+// also gives the window the launcher's icons. They tell the shares of a gap apart.
 #include <windows.h>
 
 #ifdef MINIMAL_WITH_LAUNCHER_LIBRARIES
 #include <ole2.h>
 #include <shellapi.h>
+#endif
+#ifdef MINIMAL_WITH_LAUNCHER_ICON
+#include "res/icons.h"
+
+#include <cstring>
 #endif
 
 namespace {
@@ -29,6 +35,21 @@ const Button kButtons[] = {
     {160, "客显测试", 100, 10, 80, 32},
 };
 constexpr int kFocusedButton = 160;
+
+#ifdef MINIMAL_WITH_LAUNCHER_ICON
+// An icon from the first image of an ICO file, at the image's own size, as the launcher makes
+// both of its window icons from its single-image ICO.
+HICON IconFromIco(const unsigned char* ico)
+{
+    DWORD size, offset;
+    std::memcpy(&size, ico + 6 + 8, sizeof size);
+    std::memcpy(&offset, ico + 6 + 12, sizeof offset);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, ico + offset, sizeof header);
+    return CreateIconFromResourceEx(const_cast<PBYTE>(ico + offset), size, TRUE, 0x00030000, header.biWidth,
+                                    header.biHeight / 2, LR_DEFAULTCOLOR);
+}
+#endif
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -66,6 +87,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
                                   (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                                   (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr, nullptr,
                                   instance, nullptr);
+#ifdef MINIMAL_WITH_LAUNCHER_ICON
+    SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(IconFromIco(kToolboxIcon)));
+    SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(IconFromIco(kToolboxIcon)));
+#endif
     // The same font as the panel's buttons, so that both draw the same text.
     HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
     for (const Button& button : kButtons) {
