@@ -269,6 +269,13 @@ const Tool& ToolOf(int buttonId)
     std::abort();
 }
 
+// Lets a window that was just brought forward, or had the cursor moved over it, finish the
+// work that brings, so that a timed click does not wait behind it.
+void Settle()
+{
+    Sleep(100);
+}
+
 // Puts the cursor on the point beforehand, so that the timed input is the click alone.
 bool CursorTo(POINT at)
 {
@@ -307,6 +314,7 @@ bool ClickToStart(Bench& bench, int buttonId, double* ms)
     POINT at = CentreOf(bench.Button(buttonId));
     if (!CursorTo(at) || WindowFromPoint(at) != bench.Button(buttonId))
         return false;
+    Settle();
     std::size_t before = bench.Starts().size();
     const long long begin = Now();
     ClickAt(at);
@@ -321,6 +329,7 @@ bool ClickToStart(Bench& bench, int buttonId, double* ms)
 bool StartItself(Bench& bench, const Tool& tool, double* ms)
 {
     const std::string path = bench.ToolPath(tool);
+    Settle();
     std::size_t before = bench.Starts().size();
     const long long begin = Now();
     if (tool.kind == StartKind::Shell) {
@@ -401,6 +410,7 @@ bool InputDelay(const Minimal& minimal, double* ms)
     POINT at = CentreOf(target);
     if (!CursorTo(at) || WindowFromPoint(at) != target)
         return false;
+    Settle();
     const long long begin = Now();
     ClickAt(at);
     for (DWORD started = GetTickCount(); GetTickCount() - started < 5000; Sleep(1))
