@@ -58,6 +58,8 @@ public:
     const std::string& RunDirectory() const { return runDirectory_; }
     std::string ToolPath(const Tool& tool) const;
     const std::vector<std::string>& Decoys() const { return decoys_; }
+    // The log every stub appends to; ReadStubLog reads it without Starts()'s path lookups.
+    const std::string& StubLog() const { return log_; }
 
     driver::Launcher& Launcher() { return *launcher_; }
     HWND Panel() const { return panel_; }
