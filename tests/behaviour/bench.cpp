@@ -74,8 +74,14 @@ void Bench::Install(const BenchOptions& options)
         if (!options.withTools)
             continue;
         scratch_.MakeFolder(FolderOf(path));
-        if (tool.kind == StartKind::Batch)
-            scratch_.Write(path, "@echo off\r\n\"" + recorder_ + "\" \"%~f0\"\r\n");
+        if (options.toolForm == ToolForm::EmptyFile)
+            scratch_.Write(path, "");
+        else if (options.toolForm == ToolForm::Folder)
+            scratch_.MakeFolder(path);
+        else if (options.toolForm == ToolForm::Missing)
+            continue;
+        else if (tool.kind == StartKind::Batch)
+            scratch_.Write(path, BatchRecorderText());
         else
             scratch_.Copy(Join(build, tool.relativePath == options.busyTool ? "stub_busy_tool.exe" : "stub_tool.exe"),
                           path);
@@ -92,6 +98,29 @@ void Bench::Install(const BenchOptions& options)
             decoys_.push_back(decoy);
             scratch_.Copy(Join(build, "stub_tool.exe"), decoy);
         }
+
+    if (options.readOnly) {
+        std::vector<std::string> marked = {runDirectory_};
+        for (const Tool& tool : tools)
+            for (const std::string& path : {FolderOf(ToolPath(tool)), ToolPath(tool)})
+                if (std::find(marked.begin(), marked.end(), path) == marked.end())
+                    marked.push_back(path);
+        for (const std::string& path : marked) {
+            DWORD attributes = GetFileAttributesA(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES)
+                SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+        }
+    }
+}
+
+std::string Bench::BatchRecorderText() const
+{
+    return "@echo off\r\n\"" + recorder_ + "\" \"%~f0\"\r\n";
+}
+
+std::string Bench::StubLogPath() const
+{
+    return log_;
 }
 
 bool Bench::Start()
