@@ -99,6 +99,11 @@ private:
         prediction.platformOpen = platform != nullptr;
         HWND hit = WindowFromPoint(point);
         HWND panel = bench_.Panel();
+        if ((hit == panel || hit == platform) && hit != nullptr && HitTest(point) == HTCLOSE && IsWindowEnabled(hit)) {
+            prediction.launcherEnds = hit == panel;
+            prediction.platformOpen = false;
+            return prediction;
+        }
         if (hit == nullptr || GetParent(hit) == nullptr || !IsWindowEnabled(hit))
             return prediction;  // no button: a window, its frame or the desktop
         HWND owner = GetParent(hit);
@@ -114,6 +119,16 @@ private:
                 prediction.starts.insert(LongPath(program));
         }
         return prediction;
+    }
+
+    // What the top-level window under the point says the point is.
+    static LRESULT HitTest(POINT point)
+    {
+        HWND hit = WindowFromPoint(point);
+        if (hit == nullptr)
+            return HTNOWHERE;
+        HWND root = GetAncestor(hit, GA_ROOT);
+        return root == hit ? SendMessageA(root, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) : HTCLIENT;
     }
 
     // A point in or around one of the windows, or on a button's edge or centre.
@@ -173,7 +188,10 @@ private:
         case Action::ClickButtonCentre: {
             POINT point;
             if (chosen->action == Action::ClickNear) {
-                point = PointNear(target);
+                // Not on a window icon: a click there opens the system menu, a second one closes.
+                do
+                    point = PointNear(target);
+                while (HitTest(point) == HTSYSMENU);
             } else {
                 std::vector<HWND> buttons;
                 for (HWND child = GetWindow(target, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
