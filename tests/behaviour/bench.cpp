@@ -169,7 +169,11 @@ std::vector<ToolStart> Bench::Starts() const
     std::vector<ToolStart> starts;
     for (const driver::StubRecord& record : driver::ReadStubLog(log_)) {
         std::string program = record.module;
-        if (driver::SamePath(program, recorder_))
+        // Remembered per module text: a long run's log has thousands of lines naming a few programs.
+        auto known = isRecorder_.find(program);
+        if (known == isRecorder_.end())
+            known = isRecorder_.emplace(program, driver::SamePath(program, recorder_)).first;
+        if (known->second)
             program = driver::LastQuotedArgument(record.commandLine);
         starts.push_back({program, record.directory, record.stamp});
     }

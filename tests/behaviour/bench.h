@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,7 @@ private:
     driver::Scratch scratch_;
     std::string folder_, runDirectory_, log_, recorder_;
     std::vector<std::string> decoys_;
+    mutable std::map<std::string, bool> isRecorder_;  // module text -> whether it is the batch's recorder
     std::unique_ptr<driver::Launcher> launcher_;
     HWND panel_ = nullptr;
 };

@@ -291,7 +291,8 @@ private:
             WaitFor([&] { return bench_.Starts().size() >= from + prediction.starts.size(); }, 15000);
         else
             Sleep(100);  // room for a wrong start to show; later steps catch slower ones
-        bench_.WaitForToolsToEnd();
+        if (!prediction.starts.empty() || bench_.Starts().size() != from)
+            bench_.WaitForToolsToEnd();
         if (prediction.platformOpen)
             ASSERT_NE(bench_.WaitForPlatformWindow(15000), nullptr) << "no platform selection window";
         else

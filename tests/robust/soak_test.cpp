@@ -159,7 +159,7 @@ TEST_F(Soak, LaunchesAndWindowCyclesLeaveNothingBehind)
         if (cycled < cycles) {
             ASSERT_NO_FATAL_FAILURE(Cycle(cycled++));
         }
-        if ((launched + cycled) % 200 == 0) {
+        if ((launched + cycled) % 150 == 0) {
             std::printf("soak: %zu launches, %zu cycles\n", launched, cycled);
             std::fflush(stdout);
         }
