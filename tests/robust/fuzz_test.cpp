@@ -181,8 +181,11 @@ private:
         std::ostringstream what;
         what << chosen->name << " on " << (target == panel ? "the panel" : "the platform window");
 
-        ASSERT_TRUE(MakeForeground(active)) << "the " << (active == panel ? "panel" : "platform window")
-                                            << " could not be brought to the front";
+        // Settled only when the front changes or a window is new; else it is there already.
+        bool settled = GetForegroundWindow() == active && active == lastActive_ ? true : SettleInFront(active);
+        lastActive_ = active;
+        ASSERT_TRUE(settled) << "the " << (active == panel ? "panel" : "platform window")
+                             << " could not be brought to the front";
         switch (chosen->action) {
         case Action::ClickNear:
         case Action::ClickButtonCentre: {
@@ -322,6 +325,7 @@ private:
     unsigned long seed_, events_, step_ = 0;
     unsigned long startCount_ = 0, restarts_ = 0;
     std::mt19937 random_;
+    HWND lastActive_ = nullptr;
     Bench bench_;
     std::deque<std::string> trail_;
 };

@@ -102,3 +102,20 @@ unsigned long EnvironmentNumber(const char* name, unsigned long fallback)
     unsigned long value = std::strtoul(text, &end, 10);
     return end != text && *end == '\0' ? value : fallback;
 }
+
+bool SettleInFront(HWND window)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!driver::MakeForeground(window))
+            continue;
+        DWORD since = GetTickCount();
+        bool stayed = driver::WaitFor([&] {
+            if (GetForegroundWindow() != window)
+                return true;  // lost it again: try anew
+            return GetTickCount() - since >= 300;
+        }, 5000) && GetForegroundWindow() == window;
+        if (stayed)
+            return true;
+    }
+    return false;
+}

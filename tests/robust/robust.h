@@ -33,3 +33,7 @@ std::vector<std::string> ToolsOfButton(const Bench& bench, int buttonId, bool pl
 
 // A number from the environment, or the fallback when it is unset or not a number.
 unsigned long EnvironmentNumber(const char* name, unsigned long fallback);
+
+// Brings the window to the front and waits until it has stayed there a moment: late focus
+// events of the windowing system can otherwise swallow the next key or its modifier.
+bool SettleInFront(HWND window);

@@ -89,7 +89,7 @@ protected:
         const CloseWay way = static_cast<CloseWay>(round % kCloseWays);
         HWND platform = OpenPlatformWindow();
         ASSERT_NE(platform, nullptr) << "no platform selection window, cycle " << round;
-        ASSERT_TRUE(MakeForeground(platform));
+        ASSERT_TRUE(SettleInFront(platform));
         switch (way) {
         case CloseWay::Escape:
             PressKey(VK_ESCAPE);
