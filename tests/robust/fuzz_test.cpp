@@ -318,7 +318,9 @@ private:
         std::multiset<std::string> actual;
         for (const ToolStart& start : starts)
             actual.insert(LongPath(start.program));
-        ASSERT_EQ(actual, prediction.starts) << "the tools started";
+        ASSERT_EQ(actual, prediction.starts) << "the tools started; the focus is on \""
+                                             << TextOf(FocusedWindow(panel)) << "\", the front window is \""
+                                             << TextOf(GetForegroundWindow()) << "\"";
         startCount_ += starts.size();
     }
 

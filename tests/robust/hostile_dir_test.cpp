@@ -93,7 +93,7 @@ protected:
     }
 
     // Waits until what the click started has ended, then checks that it was the tools given
-    // (in any order, each once, in the run directory) or, with broken tools, nothing at all.
+    // (in any order, each once, in the run directory) that the system itself can start there.
     void ExpectStarted(std::size_t from, const std::vector<std::string>& programs)
     {
         std::size_t count = 0;

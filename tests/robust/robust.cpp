@@ -114,7 +114,11 @@ bool SettleInFront(HWND window)
                 return true;  // lost it again: try anew
             return GetTickCount() - since >= 300;
         }, 5000) && GetForegroundWindow() == window;
-        if (stayed)
+        // Its thread has now handled what was queued for it (late focus events among them); still in front?
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+        Sleep(300);
+        if (stayed && GetForegroundWindow() == window)
             return true;
     }
     return false;
