@@ -246,12 +246,11 @@ private:
         case Action::CloseBox: {
             POINT closeBox;
             ASSERT_TRUE(FindHitPoint(target, HTCLOSE, &closeBox)) << "no close box";
+            // Whatever lies there takes the click: only an enabled, uncovered close box closes.
             HWND hit = WindowFromPoint(closeBox);
-            // Only an enabled window that is not covered there closes.
-            if (hit == target && IsWindowEnabled(target)) {
-                prediction.launcherEnds = target == panel;
-                prediction.platformOpen = false;
-            }
+            what << " at " << closeBox.x << "," << closeBox.y << " (\"" << TextOf(hit) << "\", hit code "
+                 << HitTest(closeBox) << ")";
+            prediction = ClickAt(closeBox, platform);
             driver::ClickAt(closeBox);
             break;
         }
@@ -261,7 +260,7 @@ private:
             RECT rect;
             GetWindowRect(target, &rect);
             int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-            // Kept wholly on the screen, so that every part stays reachable.
+            // Kept wholly on the screen, so that all of it stays reachable.
             int dx = Between(-150, 150), dy = Between(-120, 120);
             dx = std::max(dx, static_cast<int>(-rect.left));
             dx = std::min(dx, static_cast<int>(width - rect.right));
@@ -296,8 +295,14 @@ private:
             Sleep(100);  // room for a wrong start to show; later steps catch slower ones
         if (!prediction.starts.empty() || bench_.Starts().size() != from)
             bench_.WaitForToolsToEnd();
+        DWORD exitCode = STILL_ACTIVE;
+        auto ended = [&] {
+            GetExitCodeProcess(bench_.Launcher().Process(), &exitCode);
+            return exitCode == STILL_ACTIVE ? std::string("running") : "ended with " + std::to_string(exitCode);
+        };
         if (prediction.platformOpen)
-            ASSERT_NE(bench_.WaitForPlatformWindow(15000), nullptr) << "no platform selection window";
+            ASSERT_NE(bench_.WaitForPlatformWindow(15000), nullptr) << "no platform selection window; the launcher is "
+                                                                   << ended();
         else
             ASSERT_TRUE(bench_.WaitForPlatformWindowToGo(15000)) << "the platform selection window stayed";
 

@@ -20,8 +20,8 @@ struct Place {
     const char* folderName;  // under the test's temp folder; null: a drive root
     ToolForm form;
     bool readOnly;
-    // Whether the system itself can start every tool there. Where it cannot (Wine's shell and
-    // cmd.exe expand %OS% inside a path), the launcher must start nothing for that tool.
+    // Whether the system itself can start every tool there. Where it cannot (a shell or cmd.exe
+    // that expands %OS% inside a path), the launcher must start nothing for that tool.
     bool systemStartsAll = true;
 };
 

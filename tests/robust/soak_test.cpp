@@ -11,7 +11,7 @@ using namespace driver;
 
 namespace {
 
-// The system menu's Close by its mnemonic. (Up, Enter in the open menu closed nothing under Wine 8.)
+// The system menu's Close by its mnemonic; Up, Enter in the open menu did not reach Close everywhere.
 enum class CloseWay { Escape, AltF4, CloseBox, SystemMenu };
 const char* const kCloseWayNames[] = {"Esc", "Alt+F4", "close box", "Alt+Space, C"};
 constexpr int kCloseWays = 4;
@@ -178,7 +178,7 @@ TEST_F(Soak, LaunchesAndWindowCyclesLeaveNothingBehind)
             count += i % (kLaunchingButtons.size() + 2) == kLaunchingButtons.size() ? 2 : 1;
         return count;
     }()) << "starts in all";
-    // Private bytes where the system reports them (Wine 8 says 0), else the working set.
+    // Private bytes where the system reports them (some report 0), else the working set.
     if (warm.privateBytes != 0)
         EXPECT_LE(end.privateBytes, warm.privateBytes + kMemoryBound) << "private bytes grew";
     else
