@@ -84,7 +84,8 @@ void InitRunDirectory()
         FreeText(path);
         path = AllocateText(capacity);
         length = GetModuleFileNameA(nullptr, path, capacity);
-        if (length < capacity)
+        // A cut may fall inside a double-byte character, leaving the count one short of full.
+        if (length + 1 < capacity)
             break;
         length = 0;
     }
@@ -157,6 +158,10 @@ bool RunProgram(const char* commandLine, bool wait, int showMode)
 
 void ShellOpen(const char* file)
 {
+    // A folder of the tool's name would open in a file window, which is not the tool.
+    DWORD attributes = GetFileAttributesA(file);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
     // The result is deliberately not examined: a tool that cannot start shows nothing from us.
     ShellExecuteA(nullptr, "open", file, nullptr, "", ShellStartShowCommand(kDefaultShowMode));
 }

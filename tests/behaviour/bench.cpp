@@ -79,8 +79,14 @@ void Bench::Install(const BenchOptions& options)
         if (!options.withTools)
             continue;
         scratch_.MakeFolder(FolderOf(path));
-        if (tool.kind == StartKind::Batch)
-            scratch_.Write(path, "@echo off\r\n\"" + recorder_ + "\" \"%~f0\"\r\n");
+        if (options.toolForm == ToolForm::EmptyFile)
+            scratch_.Write(path, "");
+        else if (options.toolForm == ToolForm::Folder)
+            scratch_.MakeFolder(path);
+        else if (options.toolForm == ToolForm::Missing)
+            continue;
+        else if (tool.kind == StartKind::Batch)
+            scratch_.Write(path, BatchRecorderText());
         else
             scratch_.Copy(Join(build, tool.relativePath == options.busyTool ? "stub_busy_tool.exe" : "stub_tool.exe"),
                           path);
@@ -97,6 +103,29 @@ void Bench::Install(const BenchOptions& options)
             decoys_.push_back(decoy);
             scratch_.Copy(Join(build, "stub_tool.exe"), decoy);
         }
+
+    if (options.readOnly) {
+        std::vector<std::string> marked = {runDirectory_};
+        for (const Tool& tool : tools)
+            for (const std::string& path : {FolderOf(ToolPath(tool)), ToolPath(tool)})
+                if (std::find(marked.begin(), marked.end(), path) == marked.end())
+                    marked.push_back(path);
+        for (const std::string& path : marked) {
+            DWORD attributes = GetFileAttributesA(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES)
+                SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+        }
+    }
+}
+
+std::string Bench::BatchRecorderText() const
+{
+    return "@echo off\r\n\"" + recorder_ + "\" \"%~f0\"\r\n";
+}
+
+std::string Bench::StubLogPath() const
+{
+    return log_;
 }
 
 bool Bench::Start()
@@ -145,7 +174,11 @@ std::vector<ToolStart> Bench::Starts() const
     std::vector<ToolStart> starts;
     for (const driver::StubRecord& record : driver::ReadStubLog(log_)) {
         std::string program = record.module;
-        if (driver::SamePath(program, recorder_))
+        // Remembered per module text: a long run's log has thousands of lines naming a few programs.
+        auto known = isRecorder_.find(program);
+        if (known == isRecorder_.end())
+            known = isRecorder_.emplace(program, driver::SamePath(program, recorder_)).first;
+        if (known->second)
             program = driver::LastQuotedArgument(record.commandLine);
         starts.push_back({program, record.directory, record.stamp, record.created});
     }

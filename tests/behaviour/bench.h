@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ constexpr int kBurnInButtonId = 100;
 constexpr int kCeleronButtonId = 100, kAtomButtonId = 110;
 extern const std::vector<Tool> kBurnInTools;
 
+// What stands at each tool path.
+enum class ToolForm { Stub, Missing, EmptyFile, Folder };
+
 struct BenchOptions {
     // Where the launcher goes: a folder name under the test's temp folder, or, when
     // onDrive is set, the root of that drive ("R:").
@@ -37,6 +41,8 @@ struct BenchOptions {
     bool withTools = true;                // false: no "POS Test Tools" folder at all
     std::string busyTool;                 // a tool path that gets the never-idle stub
     std::string launcherBuild = "Vantrell.exe";  // which build of the launcher to copy
+    ToolForm toolForm = ToolForm::Stub;   // with the tool folders in place
+    bool readOnly = false;                // the run directory, tool folders and tools marked read-only
 };
 
 // What one start of a tool left in the log.
@@ -58,8 +64,12 @@ public:
     const std::string& RunDirectory() const { return runDirectory_; }
     std::string ToolPath(const Tool& tool) const;
     const std::vector<std::string>& Decoys() const { return decoys_; }
-    // The log every stub appends to; ReadStubLog reads it without Starts()'s path lookups.
-    const std::string& StubLog() const { return log_; }
+    // The batch tool's text: it has the recorder log the batch file's own full path.
+    std::string BatchRecorderText() const;
+    // A folder of this bench's own, outside the run directory, removed with the bench.
+    const std::string& Folder() const { return folder_; }
+    std::string StubLogPath() const;
+    driver::Scratch& Files() { return scratch_; }
 
     driver::Launcher& Launcher() { return *launcher_; }
     HWND Panel() const { return panel_; }
@@ -84,6 +94,7 @@ private:
     driver::Scratch scratch_;
     std::string folder_, runDirectory_, log_, recorder_;
     std::vector<std::string> decoys_;
+    mutable std::map<std::string, bool> isRecorder_;  // module text -> whether it is the batch's recorder
     std::unique_ptr<driver::Launcher> launcher_;
     HWND panel_ = nullptr;
 };

@@ -40,27 +40,54 @@ std::string LongPath(const std::string& path)
     return result;
 }
 
-void RemoveTree(const std::string& path)
+// The path in UTF-16; past MAX_PATH with the \\?\ prefix, which lifts the length limit of the
+// file functions (a run directory may be that long).
+std::wstring Utf16(const std::string& text)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(Join(path, "*").c_str(), &found);
+    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
+    if (length > 1)
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
+    return wide;
+}
+
+std::wstring Wide(const std::string& path)
+{
+    std::wstring wide = Utf16(path);
+    if (wide.size() >= MAX_PATH - 12 && wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\')
+        wide = L"\\\\?\\" + wide;
+    return wide;
+}
+
+// A read-only mark would make the deletion fail.
+void DeleteWritable(const std::wstring& path)
+{
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+}
+
+void RemoveTree(const std::wstring& path)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            std::string child = Join(path, name);
+            std::wstring child = path + L"\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(child);
             else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(search, &found));
+                DeleteWritable(child);
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(path.c_str());
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 BOOL CALLBACK CollectVisible(HWND window, LPARAM context)
 {
@@ -216,9 +243,9 @@ Scratch::~Scratch()
     for (auto item = made_.rbegin(); item != made_.rend(); ++item) {
         WaitFor([&] {
             if (item->folder)
-                RemoveTree(item->path);
+                RemoveTree(Wide(item->path));
             else
-                DeleteFileA(item->path.c_str());
+                DeleteWritable(Wide(item->path));
             return !Exists(item->path);
         }, 5000);
     }
@@ -255,19 +282,19 @@ void Scratch::MakeFolder(const std::string& path)
     }
     if (cut > 0)
         MakeFolder(path.substr(0, cut));
-    if (CreateDirectoryA(path.c_str(), nullptr))
+    if (CreateDirectoryW(Wide(path).c_str(), nullptr))
         Remember(path, true);
 }
 
 void Scratch::Copy(const std::string& from, const std::string& to)
 {
-    if (CopyFileA(from.c_str(), to.c_str(), FALSE))
+    if (CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE))
         Remember(to, false);
 }
 
 void Scratch::Write(const std::string& path, const std::string& bytes)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     DWORD written = 0;
@@ -333,11 +360,12 @@ std::string LastQuotedArgument(const std::string& commandLine)
 Launcher::Launcher(const std::string& program, const std::string& stubLog, const std::string& currentDirectory)
 {
     SetEnvironmentVariableA("VANTRELL_STUB_LOG", stubLog.c_str());
-    std::string commandLine = "\"" + program + "\"";
-    STARTUPINFOA startup = {};
+    // The wide call, so that a program path past MAX_PATH can be started where the system allows it.
+    std::wstring wideProgram = Utf16(program), commandLine = L"\"" + wideProgram + L"\"";
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        currentDirectory.c_str(), &startup, &process_))
+    if (!CreateProcessW(wideProgram.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        Utf16(currentDirectory).c_str(), &startup, &process_))
         process_ = {};
     else
         AllowSetForegroundWindow(process_.dwProcessId);

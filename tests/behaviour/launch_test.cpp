@@ -1,8 +1,7 @@
 // Clicking the panel's buttons with the mouse starts the POS test tools found beside the
-// launcher, whatever folder it was put in, and nothing else.
+// launcher and nothing else; the odd places the launcher may be put in are tried in tests/robust.
 #include "bench.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 using namespace driver;
@@ -29,64 +28,6 @@ const Tool& ToolOf(int buttonId)
             return tool;
     throw std::out_of_range("no such launching button");
 }
-
-// ---- Where the launcher was put ----------------------------------------------------
-
-struct RunPlace {
-    const char* name;
-    const char* folderName;  // under the test's temp folder; null: a drive root
-};
-
-const RunPlace kRunPlaces[] = {
-    {"FolderWithBlanks", "run dir"},
-    // 乗 is 0x81 0x5C in code page 936: its second byte is the path separator's.
-    {"FolderEndingInTrailByte5C", "测试乗"},
-    {"DriveRoot", nullptr},
-};
-
-class RunDirectoryTest : public testing::TestWithParam<RunPlace> {
-protected:
-    void SetUp() override
-    {
-        BenchOptions options;
-        if (GetParam().folderName != nullptr) {
-            options.runFolderName = GetParam().folderName;
-        } else {
-            const char* drive = std::getenv("VANTRELL_TEST_ROOT_DRIVE");
-            if (drive == nullptr || *drive == '\0')
-                GTEST_SKIP() << "VANTRELL_TEST_ROOT_DRIVE names no writable drive";
-            options.onDrive = drive;
-        }
-        bench = std::make_unique<Bench>(options);
-        ASSERT_TRUE(bench->Start());
-    }
-
-    std::unique_ptr<Bench> bench;
-};
-
-TEST_P(RunDirectoryTest, EachButtonStartsItsToolOnceInTheRunDirectory)
-{
-    ASSERT_FALSE(bench->Decoys().empty()) << "no decoys in place";
-    for (const Tool& tool : kLaunchingButtons) {
-        SCOPED_TRACE(tool.caption);
-        ASSERT_NE(tool.buttonId, kBurnInButtonId) << "the burn-in button opens a window, it starts no tool";
-        HWND button = bench->Button(tool.buttonId);
-        ASSERT_EQ(TextOf(button), tool.caption);
-
-        std::size_t before = bench->Starts().size();
-        ASSERT_TRUE(ClickButton(button)) << "the button could not be clicked";
-        bench->WaitForStarts(before + 1);
-        EXPECT_TRUE(StartedOnceInRunDirectory(Since(bench->Starts(), before), bench->ToolPath(tool),
-                                              bench->RunDirectory()));
-    }
-
-    for (const ToolStart& start : bench->Starts())
-        for (const std::string& decoy : bench->Decoys())
-            EXPECT_FALSE(SamePath(start.program, decoy)) << "the decoy " << decoy << " ran";
-}
-
-INSTANTIATE_TEST_SUITE_P(Places, RunDirectoryTest, testing::ValuesIn(kRunPlaces),
-                         [](const testing::TestParamInfo<RunPlace>& info) { return std::string(info.param.name); });
 
 // ---- Without the tools ---------------------------------------------------------------
 

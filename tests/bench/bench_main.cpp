@@ -555,7 +555,7 @@ bool Launches(Bench& bench, int count)
         if (!MakeForeground(bench.Panel()))
             return false;
         // Counted from the raw log: Starts() looks up every path, too slow for a thousand.
-        auto recorded = [&] { return ReadStubLog(bench.StubLog()).size(); };
+        auto recorded = [&] { return ReadStubLog(bench.StubLogPath()).size(); };
         const std::size_t before = recorded();
         ClickEach(burst);
         if (!WaitFor([&] { return recorded() >= before + burst.size(); }, 15000))

@@ -1,0 +1,347 @@
+// Random real input on and around the panel and the platform selection window, with the
+// launcher's promises checked after every step. VANTRELL_FUZZ_SEED and VANTRELL_FUZZ_EVENTS
+// choose the run; the same seed replays the same run.
+#include "robust.h"
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+using namespace driver;
+
+namespace {
+
+enum class Action { ClickNear, ClickButtonCentre, Tab, ShiftTab, Enter, Space, Arrow, Escape, AltF4, CloseBox, Drag };
+
+struct Weighted {
+    Action action;
+    const char* name;
+    unsigned onPanel;     // weight while the panel is the active window
+    unsigned onPlatform;  // weight while the platform selection window is open
+};
+
+// Closing the panel ends the launcher (and costs a restart), so it is rarer than closing the
+// platform selection window.
+const Weighted kActions[] = {
+    {Action::ClickNear, "click near", 30, 30},
+    {Action::ClickButtonCentre, "click button", 20, 20},
+    {Action::Tab, "Tab", 8, 8},
+    {Action::ShiftTab, "Shift+Tab", 6, 6},
+    {Action::Enter, "Enter", 5, 5},
+    {Action::Space, "Space", 10, 10},
+    {Action::Arrow, "arrow", 5, 5},
+    {Action::Escape, "Esc", 1, 4},
+    {Action::AltF4, "Alt+F4", 1, 4},
+    {Action::CloseBox, "close box", 1, 4},
+    {Action::Drag, "title-bar drag", 4, 4},
+};
+
+const WORD kArrows[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
+
+// What a step is expected to do.
+struct Prediction {
+    std::multiset<std::string> starts;  // long paths
+    bool platformOpen = false;          // afterwards
+    bool launcherEnds = false;
+};
+
+class Fuzzer {
+public:
+    Fuzzer(unsigned long seed, unsigned long events) : seed_(seed), events_(events), random_(seed) {}
+
+    void Run()
+    {
+        std::printf("fuzz: seed %lu, %lu events (replay: VANTRELL_FUZZ_SEED=%lu VANTRELL_FUZZ_EVENTS=%lu)\n", seed_,
+                    events_, seed_, events_);
+        std::fflush(stdout);
+        ASSERT_TRUE(bench_.Start());
+        for (step_ = 1; step_ <= events_; ++step_) {
+            ASSERT_NO_FATAL_FAILURE(Step()) << Trail();
+            if (step_ % 500 == 0) {
+                std::printf("fuzz: %lu events, %lu tool starts, %lu launcher restarts\n", step_, startCount_, restarts_);
+                std::fflush(stdout);
+            }
+        }
+        // Anything that started late would show now.
+        Sleep(1000);
+        bench_.WaitForToolsToEnd();
+        EXPECT_EQ(bench_.Starts().size(), startCount_) << "starts nobody asked for at the end" << Trail();
+        std::printf("fuzz: done, seed %lu: %lu events, %lu tool starts, %lu launcher restarts\n", seed_, events_,
+                    startCount_, restarts_);
+    }
+
+private:
+    unsigned Pick(unsigned count) { return static_cast<unsigned>(random_() % count); }
+    int Between(int low, int high) { return low + static_cast<int>(random_() % static_cast<unsigned>(high - low + 1)); }
+
+    std::string Trail() const
+    {
+        std::string text = "\nseed " + std::to_string(seed_) + ", step " + std::to_string(step_) + "; the last steps:";
+        for (const std::string& line : trail_)
+            text += "\n  " + line;
+        return text;
+    }
+
+    void Note(const std::string& line)
+    {
+        trail_.push_back(std::to_string(step_) + ": " + line);
+        if (trail_.size() > 12)
+            trail_.pop_front();
+    }
+
+    // What a left click at the point does, judged by the window under it.
+    Prediction ClickAt(POINT point, HWND platform)
+    {
+        Prediction prediction;
+        prediction.platformOpen = platform != nullptr;
+        HWND hit = WindowFromPoint(point);
+        HWND panel = bench_.Panel();
+        if ((hit == panel || hit == platform) && hit != nullptr && HitTest(point) == HTCLOSE && IsWindowEnabled(hit)) {
+            prediction.launcherEnds = hit == panel;
+            prediction.platformOpen = false;
+            return prediction;
+        }
+        if (hit == nullptr || GetParent(hit) == nullptr || !IsWindowEnabled(hit))
+            return prediction;  // no button: a window, its frame or the desktop
+        HWND owner = GetParent(hit);
+        if (owner == panel && platform == nullptr) {
+            int id = GetDlgCtrlID(hit);
+            if (id == kBurnInButtonId)
+                prediction.platformOpen = true;
+            for (const std::string& program : ToolsOfButton(bench_, id, false))
+                prediction.starts.insert(LongPath(program));
+        } else if (owner == platform && platform != nullptr) {
+            prediction.platformOpen = false;
+            for (const std::string& program : ToolsOfButton(bench_, GetDlgCtrlID(hit), true))
+                prediction.starts.insert(LongPath(program));
+        }
+        return prediction;
+    }
+
+    // What the top-level window under the point says the point is.
+    static LRESULT HitTest(POINT point)
+    {
+        HWND hit = WindowFromPoint(point);
+        if (hit == nullptr)
+            return HTNOWHERE;
+        HWND root = GetAncestor(hit, GA_ROOT);
+        return root == hit ? SendMessageA(root, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) : HTCLIENT;
+    }
+
+    // A point in or around one of the windows, or on a button's edge or centre.
+    POINT PointNear(HWND window)
+    {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        const int margin = 40;
+        if (Pick(3) == 0) {
+            // On a button, anywhere within its rectangle.
+            std::vector<HWND> buttons;
+            for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+                buttons.push_back(child);
+            if (!buttons.empty()) {
+                GetWindowRect(buttons[Pick(static_cast<unsigned>(buttons.size()))], &rect);
+                return {Between(rect.left, rect.right - 1), Between(rect.top, rect.bottom - 1)};
+            }
+        }
+        int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        POINT point = {Between(rect.left - margin, rect.right + margin), Between(rect.top - margin, rect.bottom + margin)};
+        point.x = std::max(0L, std::min(point.x, static_cast<LONG>(width - 1)));
+        point.y = std::max(0L, std::min(point.y, static_cast<LONG>(height - 1)));
+        return point;
+    }
+
+    void Step()
+    {
+        HWND panel = bench_.Panel();
+        HWND platform = bench_.PlatformWindow();
+        HWND active = platform != nullptr ? platform : panel;
+
+        unsigned total = 0;
+        for (const Weighted& entry : kActions)
+            total += platform != nullptr ? entry.onPlatform : entry.onPanel;
+        unsigned roll = Pick(total);
+        const Weighted* chosen = &kActions[0];
+        for (const Weighted& entry : kActions) {
+            unsigned weight = platform != nullptr ? entry.onPlatform : entry.onPanel;
+            if (roll < weight) {
+                chosen = &entry;
+                break;
+            }
+            roll -= weight;
+        }
+        // Mouse actions pick either window while both are open; keys go to the active one.
+        HWND target = platform != nullptr && Pick(4) == 0 ? panel : active;
+
+        Prediction prediction;
+        prediction.platformOpen = platform != nullptr;
+        std::ostringstream what;
+        what << chosen->name << " on " << (target == panel ? "the panel" : "the platform window");
+
+        // Settled only when the front changes or a window is new; else it is there already.
+        bool settled = GetForegroundWindow() == active && active == lastActive_ ? true : SettleInFront(active);
+        lastActive_ = active;
+        ASSERT_TRUE(settled) << "the " << (active == panel ? "panel" : "platform window")
+                             << " could not be brought to the front";
+        switch (chosen->action) {
+        case Action::ClickNear:
+        case Action::ClickButtonCentre: {
+            POINT point;
+            if (chosen->action == Action::ClickNear) {
+                // Not on a window icon: a click there opens the system menu, a second one closes.
+                do
+                    point = PointNear(target);
+                while (HitTest(point) == HTSYSMENU);
+            } else {
+                std::vector<HWND> buttons;
+                for (HWND child = GetWindow(target, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+                    buttons.push_back(child);
+                point = CentreOf(buttons[Pick(static_cast<unsigned>(buttons.size()))]);
+            }
+            HWND hit = WindowFromPoint(point);
+            what << " at " << point.x << "," << point.y << " (" << TextOf(hit) << ")";
+            prediction = ClickAt(point, platform);
+            driver::ClickAt(point);
+            break;
+        }
+        case Action::Tab:
+            PressKey(VK_TAB);
+            break;
+        case Action::ShiftTab:
+            PressKey(VK_TAB, kShift);
+            break;
+        case Action::Enter:
+            PressKey(VK_RETURN);
+            break;
+        case Action::Arrow:
+            PressKey(kArrows[Pick(4)]);
+            break;
+        case Action::Space: {
+            // Space clicks the button that has the focus.
+            HWND focus = FocusedWindow(active);
+            what << " with the focus on \"" << TextOf(focus) << "\"";
+            if (focus != nullptr && GetParent(focus) == active && IsWindowEnabled(active)) {
+                int id = GetDlgCtrlID(focus);
+                prediction.platformOpen = active == panel && id == kBurnInButtonId;
+                for (const std::string& program : ToolsOfButton(bench_, id, active != panel))
+                    prediction.starts.insert(LongPath(program));
+            }
+            PressKey(VK_SPACE);
+            break;
+        }
+        case Action::Escape:
+        case Action::AltF4:
+            what.str("");
+            what << chosen->name << " on " << (active == panel ? "the panel" : "the platform window");
+            if (chosen->action == Action::Escape)
+                PressKey(VK_ESCAPE);
+            else
+                PressKey(VK_F4, kAlt);
+            prediction.launcherEnds = active == panel;
+            prediction.platformOpen = false;
+            break;
+        case Action::CloseBox: {
+            POINT closeBox;
+            ASSERT_TRUE(FindHitPoint(target, HTCLOSE, &closeBox)) << "no close box";
+            // Whatever lies there takes the click: only an enabled, uncovered close box closes.
+            HWND hit = WindowFromPoint(closeBox);
+            what << " at " << closeBox.x << "," << closeBox.y << " (\"" << TextOf(hit) << "\", hit code "
+                 << HitTest(closeBox) << ")";
+            prediction = ClickAt(closeBox, platform);
+            driver::ClickAt(closeBox);
+            break;
+        }
+        case Action::Drag: {
+            POINT caption;
+            ASSERT_TRUE(FindHitPoint(target, HTCAPTION, &caption)) << "no title bar";
+            RECT rect;
+            GetWindowRect(target, &rect);
+            int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+            // Kept wholly on the screen, so that all of it stays reachable.
+            int dx = Between(-150, 150), dy = Between(-120, 120);
+            dx = std::max(dx, static_cast<int>(-rect.left));
+            dx = std::min(dx, static_cast<int>(width - rect.right));
+            dy = std::max(dy, static_cast<int>(-rect.top));
+            dy = std::min(dy, static_cast<int>(height - rect.bottom));
+            what << " by " << dx << "," << dy;
+            DragWithMouse(caption, {caption.x + dx, caption.y + dy});
+            break;
+        }
+        }
+        Note(what.str());
+        ASSERT_NO_FATAL_FAILURE(Settle(prediction)) << what.str();
+    }
+
+    // Waits for what the step should bring, then checks every promise.
+    void Settle(const Prediction& prediction)
+    {
+        const std::size_t from = startCount_;
+        if (prediction.launcherEnds) {
+            DWORD exitCode = 1;
+            ASSERT_TRUE(bench_.Launcher().WaitForExit(&exitCode)) << "the launcher did not end";
+            ASSERT_EQ(exitCode, 0u) << "exit code";
+            bench_.WaitForToolsToEnd();
+            ASSERT_EQ(bench_.Starts().size(), from) << "a start came with the closing";
+            ++restarts_;
+            ASSERT_TRUE(bench_.Start()) << "a fresh launcher did not start";
+            return;
+        }
+        if (!prediction.starts.empty())
+            WaitFor([&] { return bench_.Starts().size() >= from + prediction.starts.size(); }, 15000);
+        else
+            Sleep(100);  // room for a wrong start to show; later steps catch slower ones
+        if (!prediction.starts.empty() || bench_.Starts().size() != from)
+            bench_.WaitForToolsToEnd();
+        DWORD exitCode = STILL_ACTIVE;
+        auto ended = [&] {
+            GetExitCodeProcess(bench_.Launcher().Process(), &exitCode);
+            return exitCode == STILL_ACTIVE ? std::string("running") : "ended with " + std::to_string(exitCode);
+        };
+        if (prediction.platformOpen)
+            ASSERT_NE(bench_.WaitForPlatformWindow(15000), nullptr) << "no platform selection window; the launcher is "
+                                                                   << ended();
+        else
+            ASSERT_TRUE(bench_.WaitForPlatformWindowToGo(15000)) << "the platform selection window stayed";
+
+        ASSERT_TRUE(bench_.Launcher().Running()) << "the launcher ended unasked";
+        HWND panel = bench_.Panel();
+        HWND platform = bench_.PlatformWindow();
+        ASSERT_TRUE(WaitFor([&] { return (IsWindowEnabled(panel) != FALSE) == (platform == nullptr); }, 10000))
+            << "the panel is " << (IsWindowEnabled(panel) ? "enabled" : "disabled") << " with the platform window "
+            << (platform != nullptr ? "open" : "closed");
+        std::set<HWND> expected = {panel};
+        if (platform != nullptr)
+            expected.insert(platform);
+        std::vector<HWND> visible = bench_.Launcher().VisibleWindows();
+        ASSERT_EQ(std::set<HWND>(visible.begin(), visible.end()), expected)
+            << visible.size() << " visible windows of the launcher";
+
+        std::vector<ToolStart> starts = Since(bench_.Starts(), from);
+        std::multiset<std::string> actual;
+        for (const ToolStart& start : starts)
+            actual.insert(LongPath(start.program));
+        ASSERT_EQ(actual, prediction.starts) << "the tools started; the focus is on \""
+                                             << TextOf(FocusedWindow(panel)) << "\", the front window is \""
+                                             << TextOf(GetForegroundWindow()) << "\"";
+        startCount_ += starts.size();
+    }
+
+    unsigned long seed_, events_, step_ = 0;
+    unsigned long startCount_ = 0, restarts_ = 0;
+    std::mt19937 random_;
+    HWND lastActive_ = nullptr;
+    Bench bench_;
+    std::deque<std::string> trail_;
+};
+
+TEST(Fuzz, RandomInputKeepsEveryPromise)
+{
+    unsigned long seed = EnvironmentNumber("VANTRELL_FUZZ_SEED", GetTickCount());
+    unsigned long events = EnvironmentNumber("VANTRELL_FUZZ_EVENTS", 200);
+    Fuzzer(seed, events).Run();
+}
+
+}  // namespace
