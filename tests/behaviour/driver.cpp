@@ -462,6 +462,15 @@ HWND FocusedWindow(HWND window)
     return info.hwndFocus;
 }
 
+const Centring* CentringOnThisScreen(const std::vector<Centring>& table)
+{
+    const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (const Centring& centring : table)
+        if (centring.screen.cx == screen.cx && centring.screen.cy == screen.cy)
+            return &centring;
+    return nullptr;
+}
+
 bool MakeForeground(HWND window)
 {
     auto isForeground = [&] { return GetForegroundWindow() == window; };
@@ -529,6 +538,24 @@ bool ClickButton(HWND button, int count)
         return false;
     ClickAt(centre, count);
     return true;
+}
+
+void DragWithMouse(POINT from, POINT to)
+{
+    MoveTo(from);
+    std::vector<INPUT> press = {MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, from)};
+    Send(press);
+    Sleep(50);
+    // Moving in steps, as a hand does: the move loop follows each one.
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+        POINT at = {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        std::vector<INPUT> move = {MouseInput(MOUSEEVENTF_MOVE, at)};
+        Send(move);
+        Sleep(20);
+    }
+    std::vector<INPUT> release = {MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, to)};
+    Send(release);
 }
 
 void ClickEach(const std::vector<POINT>& points)

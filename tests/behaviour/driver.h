@@ -99,6 +99,13 @@ std::string TextOf(HWND window);
 RECT RectInParent(HWND child);
 // The window with the keyboard focus in the thread that owns the given window.
 HWND FocusedWindow(HWND window);
+// The expected top-left corner of a centred window on the screen of this run, or null
+// when the table has none for its size.
+struct Centring {
+    SIZE screen;
+    POINT origin;
+};
+const Centring* CentringOnThisScreen(const std::vector<Centring>& table);
 // Makes the window the foreground window (clicking its caption if asked nicely fails).
 bool MakeForeground(HWND window);
 // The centre of the first point of the window's non-client area that answers the hit code.
@@ -111,6 +118,8 @@ void ClickAt(POINT point, int count = 1);
 POINT CentreOf(HWND window);
 // Brings the button's window forward, checks nothing covers the button, clicks its centre.
 bool ClickButton(HWND button, int count = 1);
+// Presses the left button at one point, moves in steps to another and releases it there.
+void DragWithMouse(POINT from, POINT to);
 // One burst of input: the cursor goes to each point in turn and clicks once there.
 void ClickEach(const std::vector<POINT>& points);
 

@@ -92,16 +92,8 @@ TEST_F(PanelTest, IsAPlainCaptionedTopLevelWindow)
 
 TEST_F(PanelTest, IsCentredOnTheScreen)
 {
-    struct Centring {
-        SIZE screen;
-        POINT origin;
-    };
-    const Centring kCentrings[] = {{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}};
     const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const Centring* expected = nullptr;
-    for (const Centring& centring : kCentrings)
-        if (centring.screen.cx == screen.cx && centring.screen.cy == screen.cy)
-            expected = &centring;
+    const Centring* expected = CentringOnThisScreen({{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}});
     ASSERT_NE(expected, nullptr) << "no expected position for a " << screen.cx << "x" << screen.cy << " screen";
 
     RECT outer;

@@ -134,16 +134,8 @@ protected:
 
 TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
 {
-    struct Centring {
-        SIZE screen;
-        POINT origin;
-    };
-    const Centring kCentrings[] = {{{1024, 768}, {416, 330}}, {{1920, 1080}, {864, 486}}};
     const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const Centring* expected = nullptr;
-    for (const Centring& centring : kCentrings)
-        if (centring.screen.cx == screen.cx && centring.screen.cy == screen.cy)
-            expected = &centring;
+    const Centring* expected = CentringOnThisScreen({{{1024, 768}, {416, 330}}, {{1920, 1080}, {864, 486}}});
     ASSERT_NE(expected, nullptr) << "no expected position for a " << screen.cx << "x" << screen.cy << " screen";
 
     // Opened with a click, or with Space while the burn-in button has the focus.

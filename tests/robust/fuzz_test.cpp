@@ -267,7 +267,7 @@ private:
             dy = std::max(dy, static_cast<int>(-rect.top));
             dy = std::min(dy, static_cast<int>(height - rect.bottom));
             what << " by " << dx << "," << dy;
-            DragWithMouse(caption, {caption.x + dx, caption.y + dy});
+            driver::DragWithMouse(caption, {caption.x + dx, caption.y + dy});
             break;
         }
         }

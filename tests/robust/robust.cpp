@@ -14,23 +14,6 @@ BOOL CALLBACK CollectVisible(HWND window, LPARAM context)
     return TRUE;
 }
 
-INPUT MouseInput(DWORD flags, POINT at)
-{
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>((at.x * 65536LL + width - 1) / width);
-    input.mi.dy = static_cast<LONG>((at.y * 65536LL + height - 1) / height);
-    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    return input;
-}
-
-void SendOne(const INPUT& input)
-{
-    INPUT copy = input;
-    SendInput(1, &copy, sizeof copy);
-}
-
 }  // namespace
 
 std::set<HWND> VisibleTopLevelWindows()
@@ -55,21 +38,6 @@ std::string LongPath(const std::string& path)
 std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t from)
 {
     return std::vector<ToolStart>(starts.begin() + std::min(from, starts.size()), starts.end());
-}
-
-void DragWithMouse(POINT from, POINT to)
-{
-    driver::ClickAt(from, 0);  // the cursor there first
-    SendOne(MouseInput(MOUSEEVENTF_LEFTDOWN, from));
-    Sleep(50);
-    // Moving in steps, as a hand does: the move loop follows each one.
-    const int steps = 8;
-    for (int i = 1; i <= steps; ++i) {
-        POINT at = {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
-        SendOne(MouseInput(0, at));
-        Sleep(20);
-    }
-    SendOne(MouseInput(MOUSEEVENTF_LEFTUP, to));
 }
 
 bool ReadMemory(HANDLE process, MemoryFigures* figures)

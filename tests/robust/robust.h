@@ -1,5 +1,5 @@
 // Helpers shared by the robustness drivers: what is on the screen, where files really are,
-// dragging with the mouse and the launcher's memory.
+// and the launcher's memory.
 #pragma once
 
 #include "bench.h"
@@ -16,9 +16,6 @@ std::string LongPath(const std::string& path);
 
 // The starts from the given index on.
 std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t from);
-
-// Presses the left button at one point, moves in steps to another and releases it there.
-void DragWithMouse(POINT from, POINT to);
 
 // The launcher's private bytes and working set; false where the system cannot tell.
 struct MemoryFigures {
