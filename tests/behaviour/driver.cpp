@@ -462,13 +462,15 @@ HWND FocusedWindow(HWND window)
     return info.hwndFocus;
 }
 
-const Centring* CentringOnThisScreen(const std::vector<Centring>& table)
+bool OriginOnThisScreen(const std::vector<Centring>& table, POINT* origin)
 {
     const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     for (const Centring& centring : table)
-        if (centring.screen.cx == screen.cx && centring.screen.cy == screen.cy)
-            return &centring;
-    return nullptr;
+        if (centring.screen.cx == screen.cx && centring.screen.cy == screen.cy) {
+            *origin = centring.origin;
+            return true;
+        }
+    return false;
 }
 
 bool MakeForeground(HWND window)

@@ -99,13 +99,13 @@ std::string TextOf(HWND window);
 RECT RectInParent(HWND child);
 // The window with the keyboard focus in the thread that owns the given window.
 HWND FocusedWindow(HWND window);
-// The expected top-left corner of a centred window on the screen of this run, or null
-// when the table has none for its size.
+// The expected top-left corner of a centred window on the screen of this run; false when
+// the table has none for its size.
 struct Centring {
     SIZE screen;
     POINT origin;
 };
-const Centring* CentringOnThisScreen(const std::vector<Centring>& table);
+bool OriginOnThisScreen(const std::vector<Centring>& table, POINT* origin);
 // Makes the window the foreground window (clicking its caption if asked nicely fails).
 bool MakeForeground(HWND window);
 // The centre of the first point of the window's non-client area that answers the hit code.

@@ -93,13 +93,14 @@ TEST_F(PanelTest, IsAPlainCaptionedTopLevelWindow)
 TEST_F(PanelTest, IsCentredOnTheScreen)
 {
     const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const Centring* expected = CentringOnThisScreen({{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}});
-    ASSERT_NE(expected, nullptr) << "no expected position for a " << screen.cx << "x" << screen.cy << " screen";
+    POINT expected;
+    ASSERT_TRUE(OriginOnThisScreen({{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}}, &expected))
+        << "no expected position for a " << screen.cx << "x" << screen.cy << " screen";
 
     RECT outer;
     GetWindowRect(panel, &outer);
-    EXPECT_EQ(outer.left, expected->origin.x);
-    EXPECT_EQ(outer.top, expected->origin.y);
+    EXPECT_EQ(outer.left, expected.x);
+    EXPECT_EQ(outer.top, expected.y);
 }
 
 TEST_F(PanelTest, ShowsItsSevenButtonsAsDefined)

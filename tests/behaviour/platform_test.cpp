@@ -135,8 +135,9 @@ protected:
 TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
 {
     const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const Centring* expected = CentringOnThisScreen({{{1024, 768}, {416, 330}}, {{1920, 1080}, {864, 486}}});
-    ASSERT_NE(expected, nullptr) << "no expected position for a " << screen.cx << "x" << screen.cy << " screen";
+    POINT expected;
+    ASSERT_TRUE(OriginOnThisScreen({{{1024, 768}, {416, 330}}, {{1920, 1080}, {864, 486}}}, &expected))
+        << "no expected position for a " << screen.cx << "x" << screen.cy << " screen";
 
     // Opened with a click, or with Space while the burn-in button has the focus.
     const struct {
@@ -165,8 +166,8 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
 
         RECT outer;
         GetWindowRect(platform, &outer);
-        EXPECT_EQ(outer.left, expected->origin.x);
-        EXPECT_EQ(outer.top, expected->origin.y);
+        EXPECT_EQ(outer.left, expected.x);
+        EXPECT_EQ(outer.top, expected.y);
         EXPECT_EQ(outer.right - outer.left, 192);
         EXPECT_EQ(outer.bottom - outer.top, 107);
 
