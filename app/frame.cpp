@@ -1,7 +1,7 @@
 #include "app/frame.h"
 
+#include "app/program_text.h"
 #include "launch/tool_launcher.h"
-#include "ui/modal.h"
 #include "ui/window_layer.h"
 
 #include <ole2.h>
@@ -22,14 +22,14 @@ void (*endHook)() = nullptr;
 void StartHook() {}
 void EndHook() {}
 
-const char kHiddenOwnerClass[] = "VantrellHiddenOwner";
+const wchar_t kHiddenOwnerClass[] = L"VantrellHiddenOwner";
 const char kFatalCaption[] = "Vantrell";
 const char kStartupFailed[] = "无法创建程序窗口，程序无法继续运行。";
 
 bool QuitPending()
 {
     MSG msg;
-    return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
 void Deliver(MSG& msg)
@@ -37,20 +37,20 @@ void Deliver(MSG& msg)
     if (FilterKey(msg))
         return;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
 }
 
 }  // namespace
 
 void CreateHiddenOwner()
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = kHiddenOwnerClass;
-    RegisterClassA(&windowClass);
-    HiddenOwner = CreateWindowExA(WS_EX_TOOLWINDOW, kHiddenOwnerClass, "", 0, 0, 0, 0, 0, nullptr,
+    RegisterClassW(&windowClass);
+    HiddenOwner = CreateWindowExW(WS_EX_TOOLWINDOW, kHiddenOwnerClass, L"", 0, 0, 0, 0, 0, nullptr,
                                   nullptr, windowClass.hInstance, nullptr);
 }
 
@@ -91,7 +91,7 @@ bool RaiseEvent(const WindowDefinition& window, int control, EventCode code)
 void ProcessWaitingMessages()
 {
     MSG msg;
-    while (!QuitPending() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    while (!QuitPending() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         Deliver(msg);
 }
 
@@ -101,7 +101,7 @@ void RunEventLoop(LoopMode mode)
     for (;;) {
         if (mode == LoopMode::Modal && (ModalMarker == nullptr || QuitPending()))
             return;
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             if (mode == LoopMode::Modal)
                 PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends on it
@@ -160,6 +160,27 @@ bool BuildWindow(WindowRow& row, HWND parent, bool modal)
     return true;
 }
 
+void ProcessDestroyRequest(WindowRow& row)
+{
+    if (!row.instance.destroyPending)
+        return;  // a later request for a window already on its way out
+    row.instance.destroyPending = false;
+    ReenableDisabledWindows(row);
+    DestroyWindow(row.instance.window);  // an unload cannot be refused: no may-close event
+}
+
+void ReenableDisabledWindows(WindowRow& row)
+{
+    WindowInstance& instance = row.instance;
+    if (!instance.modal)
+        return;
+    for (int i = 0; i < instance.disabledCount; ++i)
+        if (IsWindow(instance.disabled[i].window))
+            EnableWindow(instance.disabled[i].window, instance.disabled[i].enabledBefore);
+    instance.modal = false;
+    instance.disabledCount = 0;
+}
+
 void OnCloseRequest(WindowRow& row)
 {
     // No may-close handler is bound, so a close request is never refused.
@@ -199,7 +220,7 @@ void EndProgram(UINT exitCode)
 void FatalError(const char* message)
 {
     ++eventHold;
-    MessageBoxA(nullptr, message, kFatalCaption, MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, ProgramText(message).get(), ProgramText(kFatalCaption).get(), MB_OK | MB_ICONERROR);
     endHook = nullptr;
     EndProgram(0xFFFFFFFFu);
 }

@@ -1,5 +1,5 @@
-// The frame everything runs in: the registry of windows, event delivery, the
-// event loops, window loading and the two ways the program ends.
+// The frame everything runs in: the registry of windows, event delivery, the event loops,
+// how a window is built and how it goes, and the two ways the program ends.
 #pragma once
 
 #include "ui/window_definition.h"
@@ -52,6 +52,13 @@ void ProcessWaitingMessages();
 bool ActivateIfOpen(WindowRow& row);
 // Builds, fills and shows the window; false when the window or a button could not be made.
 bool BuildWindow(WindowRow& row, HWND parent, bool modal);
+
+// The private message that asks a window marked for destruction to destroy itself.
+constexpr UINT kDestroyRequest = 0x8065;
+// Destroys an instance marked for destruction; does nothing for any other.
+void ProcessDestroyRequest(WindowRow& row);
+// A modal instance gives back the enabled state of the windows it disabled.
+void ReenableDisabledWindows(WindowRow& row);
 
 // Called by the window layer.
 void OnCloseRequest(WindowRow& row);

@@ -1,23 +1,29 @@
 #include "launch/tool_launcher.h"
 
 #include "app/frame.h"
+#include "app/program_text.h"
+#include "launch/process_start.h"
 #include "launch/text_heap.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
-// Set once at start-up, before any window exists; read-only afterwards.
-char* runDirectory = nullptr;
+// The executable's folder with its final separator ("D:\Tools\", at a drive root "D:\"), and
+// the length of the run directory, the same without that separator. Set once at start-up,
+// before any window exists; read-only afterwards.
+wchar_t* runFolder = nullptr;
+std::size_t runDirectoryLength = 0;
 
 const char kOutOfMemory[] = "内存不足，程序无法继续运行。";
 
-char* AllocateText(std::size_t bytes)
+wchar_t* AllocateText(std::size_t characters)
 {
-    char* text = static_cast<char*>(AllocateTextBlock(bytes));
+    wchar_t* text = static_cast<wchar_t*>(AllocateTextBlock(characters * sizeof(wchar_t)));
     if (text == nullptr)
         FatalError(kOutOfMemory);
     return text;
@@ -42,69 +48,85 @@ static_assert(sizeof kShowModes / sizeof kShowModes[0] == 6, "show modes run fro
 // A path of 32767 characters is the most CreateProcess accepts; two quotes and the NUL on top.
 constexpr std::size_t kCommandLineCapacity = 32767 + 3;
 
+void ShellOpenIn(const wchar_t* file, const wchar_t* directory)
+{
+    // A folder of the tool's name would open in a file window, which is not the tool.
+    DWORD attributes = GetFileAttributesW(file);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
+    // The result is deliberately not examined: a tool that cannot start shows nothing from us.
+    ShellExecuteW(nullptr, L"open", file, nullptr, directory, ShellStartShowCommand(kDefaultShowMode));
+}
+
 }  // namespace
 
-void FreeText(char* text)
+void FreeText(wchar_t* text)
 {
     if (text != nullptr)
         ReleaseTextBlock(text);
 }
 
-char* JoinTexts(const char* first, const char* second)
+wchar_t* JoinTexts(const wchar_t* first, const char* second)
 {
-    std::size_t firstLength = first != nullptr ? std::strlen(first) : 0;
-    std::size_t secondLength = second != nullptr ? std::strlen(second) : 0;
-    char* joined = AllocateText(firstLength + secondLength + 1);
+    std::size_t firstLength = first != nullptr ? std::wcslen(first) : 0;
+    // Measured once, converted straight into place: one allocation of the exact size.
+    int secondLength = second != nullptr && second[0] != '\0'
+                           ? MultiByteToWideChar(kProgramCodePage, 0, second, -1, nullptr, 0) - 1
+                           : 0;
+    if (secondLength < 0)
+        secondLength = 0;
+    wchar_t* joined = AllocateText(firstLength + secondLength + 1);
     if (firstLength != 0)
-        std::memcpy(joined, first, firstLength);
+        std::memcpy(joined, first, firstLength * sizeof(wchar_t));
     if (secondLength != 0)
-        std::memcpy(joined + firstLength, second, secondLength);
-    joined[firstLength + secondLength] = '\0';
+        MultiByteToWideChar(kProgramCodePage, 0, second, -1, joined + firstLength, secondLength + 1);
+    joined[firstLength + secondLength] = L'\0';
     return joined;
 }
 
-int LastSeparatorIndex(const char* path)
+int LastSeparatorIndex(const wchar_t* path)
 {
-    int last = -1;
-    for (int i = 0; path[i] != '\0'; ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && path[i + 1] != '\0')
-            ++i;
-        else if (path[i] == '\\')
-            last = i;
-    }
-    return last;
+    const wchar_t* last = std::wcsrchr(path, L'\\');
+    return last != nullptr ? static_cast<int>(last - path) : -1;
 }
 
 void InitRunDirectory()
 {
-    // Read the full module path, however long: a truncated one would name the wrong folder.
-    char* path = nullptr;
+    // Read the full module path in UTF-16, however long: a cut or converted one would name
+    // another folder.
+    wchar_t* path = nullptr;
     DWORD length = 0;
     for (DWORD capacity = MAX_PATH; capacity <= 65536; capacity *= 2) {
         FreeText(path);
         path = AllocateText(capacity);
-        length = GetModuleFileNameA(nullptr, path, capacity);
-        // A cut may fall inside a double-byte character, leaving the count one short of full.
+        length = GetModuleFileNameW(nullptr, path, capacity);
+        // A full buffer may hold a cut path: only a count short of it is sure to be whole.
         if (length + 1 < capacity)
             break;
         length = 0;
     }
-    if (length == 0)
-        path[0] = '\0';
+    path[length] = L'\0';
 
     int cut = LastSeparatorIndex(path);
-    path[cut < 0 ? 0 : cut] = '\0';
-    runDirectory = path;
-    SetCurrentDirectoryA(runDirectory);  // a failure leaves the inherited directory; nothing to report
+    runFolder = path;
+    if (cut < 0) {
+        runFolder[0] = L'\0';
+        return;  // no folder to go to; the inherited current directory stays
+    }
+    runFolder[cut + 1] = L'\0';
+    runDirectoryLength = static_cast<std::size_t>(cut);
+    // With its separator: a bare "D:" would mean the drive's remembered folder, which a parent
+    // process can set to anything. A failure leaves the inherited directory; nothing to report.
+    SetCurrentDirectoryW(runFolder);
 }
 
-char* GetRunDirectory()
+wchar_t* GetRunDirectory()
 {
-    if (runDirectory == nullptr || runDirectory[0] == '\0')
+    if (runDirectoryLength == 0)
         return nullptr;
-    std::size_t bytes = std::strlen(runDirectory) + 1;
-    char* copy = AllocateText(bytes);
-    std::memcpy(copy, runDirectory, bytes);
+    wchar_t* copy = AllocateText(runDirectoryLength + 1);
+    std::memcpy(copy, runFolder, runDirectoryLength * sizeof(wchar_t));
+    copy[runDirectoryLength] = L'\0';
     return copy;
 }
 
@@ -124,26 +146,28 @@ int ShellStartShowCommand(int showMode)
     return kShowModes[showMode - 1].shellStart;
 }
 
-bool RunProgram(const char* commandLine, bool wait, int showMode)
+bool RunProgram(const wchar_t* commandLine, bool wait, int showMode)
 {
     // Quoted, so that the system cannot take a shorter path ending at a blank
     // (a "POS.exe" beside the launcher) for the tool.
     static_assert(kCommandLineCapacity > MAX_PATH, "");
-    char quoted[kCommandLineCapacity];
-    std::size_t length = commandLine != nullptr ? std::strlen(commandLine) : 0;
-    if (length + 3 > sizeof quoted)
+    wchar_t quoted[kCommandLineCapacity];
+    std::size_t length = commandLine != nullptr ? std::wcslen(commandLine) : 0;
+    if (length + 3 > kCommandLineCapacity) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
-    quoted[0] = '"';
-    std::memcpy(quoted + 1, commandLine, length);
-    quoted[length + 1] = '"';
-    quoted[length + 2] = '\0';
+    }
+    quoted[0] = L'"';
+    std::memcpy(quoted + 1, commandLine, length * sizeof(wchar_t));
+    quoted[length + 1] = L'"';
+    quoted[length + 2] = L'\0';
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(DirectStartShowWindow(showMode));
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, quoted, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateToolProcess(quoted, &startup, &process))
         return false;
 
     // Either wait's outcome, a time-out included, changes nothing.
@@ -156,29 +180,28 @@ bool RunProgram(const char* commandLine, bool wait, int showMode)
     return true;
 }
 
-void ShellOpen(const char* file)
+void ShellOpen(const wchar_t* file)
 {
-    // A folder of the tool's name would open in a file window, which is not the tool.
-    DWORD attributes = GetFileAttributesA(file);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return;
-    // The result is deliberately not examined: a tool that cannot start shows nothing from us.
-    ShellExecuteA(nullptr, "open", file, nullptr, "", ShellStartShowCommand(kDefaultShowMode));
+    ShellOpenIn(file, L"");
 }
 
 void LaunchDirect(const char* relativeToolPath)
 {
-    char* directory = GetRunDirectory();
-    char* toolPath = JoinTexts(directory, relativeToolPath);
+    wchar_t* directory = GetRunDirectory();
+    wchar_t* toolPath = JoinTexts(directory, relativeToolPath);
     FreeText(directory);
-    RunProgram(toolPath, false);
+    // Under UAC a tool that needs administrator rights cannot be created directly; the shell
+    // asks the technician for consent instead. The folder is named, as an elevated start
+    // need not inherit ours. Every other failure stays silent.
+    if (!RunProgram(toolPath, false) && GetLastError() == kErrorElevationRequired)
+        ShellOpenIn(toolPath, runFolder);
     FreeText(toolPath);
 }
 
 void LaunchThroughShell(const char* relativeToolPath)
 {
-    char* directory = GetRunDirectory();
-    char* toolPath = JoinTexts(directory, relativeToolPath);
+    wchar_t* directory = GetRunDirectory();
+    wchar_t* toolPath = JoinTexts(directory, relativeToolPath);
     FreeText(directory);
     ShellOpen(toolPath);
     FreeText(toolPath);

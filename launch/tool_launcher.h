@@ -3,19 +3,19 @@
 
 #include <cstddef>
 
-// A text is a NUL-terminated ANSI string on the process heap, owned by whoever
-// received it; a null text reads as empty.
-void FreeText(char* text);
-char* JoinTexts(const char* first, const char* second);
+// A text handed out here is a NUL-terminated UTF-16 string on the process heap, owned by
+// whoever received it; a null text reads as empty.
+void FreeText(wchar_t* text);
+// The first text followed by the second, one of the program's own (code page 936) texts.
+wchar_t* JoinTexts(const wchar_t* first, const char* second);
 
 // Records the directory of the executable once and makes it the current directory.
 void InitRunDirectory();
 // A new copy of the run directory, or null (nothing allocated) when it is empty.
-char* GetRunDirectory();
+wchar_t* GetRunDirectory();
 
-// Index of the last path separator, scanning by ANSI characters so that the
-// second byte of a double-byte character is never taken for one; -1 if none.
-int LastSeparatorIndex(const char* path);
+// Length of the folder part of a path: everything before its last separator; -1 if none.
+int LastSeparatorIndex(const wchar_t* path);
 
 // Show modes 1 to 6 choose how a started tool first appears; 2, normal, when omitted.
 constexpr int kDefaultShowMode = 2;
@@ -23,8 +23,9 @@ constexpr int kDefaultShowMode = 2;
 int DirectStartShowWindow(int showMode);
 int ShellStartShowCommand(int showMode);
 
-bool RunProgram(const char* commandLine, bool wait, int showMode = kDefaultShowMode);
-void ShellOpen(const char* file);
+// False when no process was created; the system's error code then tells why.
+bool RunProgram(const wchar_t* commandLine, bool wait, int showMode = kDefaultShowMode);
+void ShellOpen(const wchar_t* file);
 
 // The launch sequence of a click handler: run directory + relative tool path,
 // then a direct start (no wait) or a shell start.

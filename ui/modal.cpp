@@ -1,7 +1,5 @@
 #include "ui/modal.h"
 
-#include "ui/window_layer.h"
-
 namespace {
 
 const char kNotLoaded[] = "要关闭的窗口不存在或未加载，程序无法继续运行。";
@@ -68,28 +66,7 @@ void UnloadWindow(const WindowDefinition& window, bool atOnce)
     if (atOnce)
         ProcessDestroyRequest(*row);
     else
-        PostMessageA(row->instance.window, kDestroyRequest, 0, 0);
-}
-
-void ProcessDestroyRequest(WindowRow& row)
-{
-    if (!row.instance.destroyPending)
-        return;  // a later request for a window already on its way out
-    row.instance.destroyPending = false;
-    ReenableDisabledWindows(row);
-    DestroyWindow(row.instance.window);  // an unload cannot be refused: no may-close event
-}
-
-void ReenableDisabledWindows(WindowRow& row)
-{
-    WindowInstance& instance = row.instance;
-    if (!instance.modal)
-        return;
-    for (int i = 0; i < instance.disabledCount; ++i)
-        if (IsWindow(instance.disabled[i].window))
-            EnableWindow(instance.disabled[i].window, instance.disabled[i].enabledBefore);
-    instance.modal = false;
-    instance.disabledCount = 0;
+        PostMessageW(row->instance.window, kDestroyRequest, 0, 0);
 }
 
 void RedirectActivation()

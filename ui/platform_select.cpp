@@ -1,16 +1,11 @@
-// The platform selection window: opened modally by the panel's burn-in button,
-// it starts the burn-in tools that suit the CPU and closes itself.
+// The platform selection window: opened modally by the panel's burn-in button (its handler
+// is with the panel's), it starts the burn-in tools that suit the CPU and closes itself.
 #include "launch/tool_launcher.h"
 #include "res/icons.h"
 #include "ui/modal.h"
 #include "ui/window_definition.h"
 
 #include <iterator>
-
-void 按钮_拷机_Click()
-{
-    LoadWindow(窗口_平台选择, nullptr, true);  // returns once the window is gone
-}
 
 namespace {
 

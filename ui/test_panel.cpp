@@ -1,13 +1,18 @@
 // The test panel: the startup window, seven buttons, six of which start a tool.
 #include "launch/tool_launcher.h"
 #include "res/icons.h"
+#include "ui/modal.h"
 #include "ui/window_definition.h"
 
 #include <iterator>
 
-void 按钮_拷机_Click();  // opens the platform selection window
-
 namespace {
+
+// Burn-in asks for the CPU platform first; the platform window starts the tools.
+void 按钮_拷机_Click()
+{
+    LoadWindow(窗口_平台选择, nullptr, true);  // returns once the window is gone
+}
 
 void 按钮_显示器_Click() { LaunchDirect("\\POS Test Tools\\everestultimate\\everest.exe"); }
 void 按钮_打印机_Click() { LaunchDirect("\\POS Test Tools\\小票机测试.exe"); }

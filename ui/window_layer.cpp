@@ -1,5 +1,6 @@
 #include "ui/window_layer.h"
 
+#include "app/program_text.h"
 #include "ui/modal.h"
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 
 namespace {
 
-const char kWindowClass[] = "VantrellWindow";
+const wchar_t kWindowClass[] = L"VantrellWindow";
 ATOM windowClassAtom = 0;  // registered on first use, for the life of the process
 
 constexpr int kShiftBit = 0x10000;
@@ -16,9 +17,9 @@ constexpr int kAltBit = 0x40000;
 
 WindowRow* RowOfWindow(HWND window)
 {
-    if (window == nullptr || windowClassAtom == 0 || GetClassLongPtrA(window, GCW_ATOM) != windowClassAtom)
+    if (window == nullptr || windowClassAtom == 0 || GetClassLongPtrW(window, GCW_ATOM) != windowClassAtom)
         return nullptr;
-    return reinterpret_cast<WindowRow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return reinterpret_cast<WindowRow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 // The system's window that a key message is for: the window itself or one of its buttons.
@@ -136,8 +137,8 @@ void DestroyIcons(WindowInstance& instance)
 
 void OnNcCreate(HWND window, LPARAM lParam)
 {
-    WindowRow* row = static_cast<WindowRow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(row));
+    WindowRow* row = static_cast<WindowRow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(row));
     row->instance.window = window;
 }
 
@@ -197,9 +198,9 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 {
     if (message == WM_NCCREATE)
         OnNcCreate(window, lParam);
-    WindowRow* row = reinterpret_cast<WindowRow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    WindowRow* row = reinterpret_cast<WindowRow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (row == nullptr)
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
 
     switch (message) {
     case WM_PAINT:
@@ -225,25 +226,25 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         DestroyIcons(row->instance);
         return 0;
     case WM_NCDESTROY:
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         OnWindowDestroyed(*row);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void RegisterWindowClass()
 {
     if (windowClassAtom != 0)
         return;
-    WNDCLASSA windowClass = {};
+    WNDCLASSW windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     windowClass.lpfnWndProc = WindowProcedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));  // we paint it ourselves
     windowClass.lpszClassName = kWindowClass;
-    windowClassAtom = RegisterClassA(&windowClass);
+    windowClassAtom = RegisterClassW(&windowClass);
 }
 
 std::uint16_t ReadWord(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
@@ -332,8 +333,8 @@ HWND CreateWindowFromDefinition(WindowRow& row, HWND parent, bool modal)
     else if (modal || !definition.shownInTaskBar)
         owner = HiddenOwner;
 
-    HWND window = CreateWindowExA(0, kWindowClass, definition.caption, style, x, y, definition.width,
-                                  definition.height, owner, nullptr, GetModuleHandleA(nullptr), &row);
+    HWND window = CreateWindowExW(0, kWindowClass, ProgramText(definition.caption).get(), style, x, y,
+                                  definition.width, definition.height, owner, nullptr, GetModuleHandleW(nullptr), &row);
     if (window == nullptr)
         return nullptr;
     row.instance.parent = parent;
@@ -344,7 +345,7 @@ HWND CreateWindowFromDefinition(WindowRow& row, HWND parent, bool modal)
         MoveWindow(window, x, y, definition.width, definition.height, TRUE);
 
     SetWindowIcon(row, definition.icon, definition.iconLength);
-    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     if (definition.alwaysOnTop)
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (!definition.movable)
@@ -365,11 +366,12 @@ HWND CreateButtonFromDefinition(HWND window, const ButtonDefinition& button, int
     if (!button.enabled)
         style |= WS_DISABLED;
 
-    HWND control = CreateWindowExA(0, "BUTTON", button.caption, style, button.left, button.top, button.width,
-                                   button.height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
-                                   GetModuleHandleA(nullptr), nullptr);
+    HWND control = CreateWindowExW(0, L"BUTTON", ProgramText(button.caption).get(), style, button.left, button.top,
+                                   button.width, button.height, window,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr),
+                                   nullptr);
     if (control != nullptr)
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     return control;
 }
 
@@ -377,8 +379,8 @@ void SetWindowIcon(WindowRow& row, const unsigned char* iconData, std::size_t le
 {
     HICON bigIcon = MakeIcon(iconData, length, 32);
     HICON smallIcon = MakeIcon(iconData, length, 16);
-    SendMessageA(row.instance.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
-    SendMessageA(row.instance.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    SendMessageW(row.instance.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+    SendMessageW(row.instance.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
     DestroyIcons(row.instance);
     row.instance.bigIcon = bigIcon;
     row.instance.smallIcon = smallIcon;
@@ -406,7 +408,7 @@ bool FilterKey(const MSG& msg)
     case VK_ESCAPE:
         if (!definition.escCloses)
             return false;
-        SendMessageA(window, WM_CLOSE, 0, 0);
+        SendMessageW(window, WM_CLOSE, 0, 0);
         return true;
     default:
         return false;  // the arrow keys too: they do not move the focus

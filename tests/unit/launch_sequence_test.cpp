@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -34,9 +34,9 @@ TEST_P(LaunchSequenceTest, MakesTwoTextsAndReleasesThemInOrder)
     EXPECT_FALSE(events[3].allocation);
     EXPECT_EQ(events[3].block, toolPath.block);
 
-    char* runDirectory = GetRunDirectory();
-    EXPECT_EQ(directory.bytes, std::strlen(runDirectory) + 1);
-    EXPECT_GT(toolPath.bytes, directory.bytes + std::strlen("\\POS Test Tools\\"));
+    wchar_t* runDirectory = GetRunDirectory();
+    EXPECT_EQ(directory.bytes, (std::wcslen(runDirectory) + 1) * sizeof(wchar_t));
+    EXPECT_GT(toolPath.bytes, directory.bytes + std::wcslen(L"\\POS Test Tools\\") * sizeof(wchar_t));
     FreeText(runDirectory);
 }
 

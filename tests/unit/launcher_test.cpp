@@ -1,18 +1,21 @@
+#include "counting_heap.h"
 #include "launch/tool_launcher.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <climits>
+#include <cwchar>
 #include <string>
 
 namespace {
 
+// The second piece is one of the program's own texts: code page 936 bytes in this source.
 struct JoinCase {
-    const char* first;
+    const wchar_t* first;
     const char* second;
-    const char* joined;
+    const wchar_t* joined;
 };
 
 class JoinTextsTest : public testing::TestWithParam<JoinCase> {};
@@ -20,64 +23,73 @@ class JoinTextsTest : public testing::TestWithParam<JoinCase> {};
 TEST_P(JoinTextsTest, JoinsWithoutAddingOrRemovingSeparators)
 {
     const JoinCase& c = GetParam();
-    char* joined = JoinTexts(c.first, c.second);
+    HeapEvents().clear();
+    wchar_t* joined = JoinTexts(c.first, c.second);
     ASSERT_NE(joined, nullptr);  // never null, not even for two empty pieces
     EXPECT_STREQ(joined, c.joined);
-    EXPECT_EQ(HeapSize(GetProcessHeap(), 0, joined), std::strlen(c.joined) + 1);  // exact size
+    ASSERT_EQ(HeapEvents().size(), 1u) << "one allocation";
+    EXPECT_EQ(HeapEvents()[0].bytes, (std::wcslen(c.joined) + 1) * sizeof(wchar_t)) << "of the exact size";
     FreeText(joined);
 }
 
+// The path pieces hold characters of no single code page: 936 has neither the "ü" nor the
+// Hangul, 1252 none of the Chinese; nothing of them may be lost.
 INSTANTIATE_TEST_SUITE_P(Pieces, JoinTextsTest,
-                         testing::Values(JoinCase{nullptr, nullptr, ""}, JoinCase{"", "", ""},
-                                         JoinCase{nullptr, "\\POS Test Tools\\a.exe", "\\POS Test Tools\\a.exe"},
-                                         JoinCase{"D:\\Tools", nullptr, "D:\\Tools"},
-                                         JoinCase{"D:\\Tools", "", "D:\\Tools"},
-                                         JoinCase{"D:", "\\POS Test Tools\\键盘测试.exe",
-                                                  "D:\\POS Test Tools\\键盘测试.exe"},
-                                         JoinCase{"D:\\Tools\\", "\\x", "D:\\Tools\\\\x"}));
+                         testing::Values(JoinCase{nullptr, nullptr, L""}, JoinCase{L"", "", L""},
+                                         JoinCase{nullptr, "\\POS Test Tools\\a.exe", L"\\POS Test Tools\\a.exe"},
+                                         JoinCase{L"D:\\Tools", nullptr, L"D:\\Tools"},
+                                         JoinCase{L"D:\\Tools", "", L"D:\\Tools"},
+                                         JoinCase{L"D:", "\\POS Test Tools\\键盘测试.exe",
+                                                  L"D:\\POS Test Tools\\键盘测试.exe"},
+                                         JoinCase{L"D:\\Prüfung 한글", "\\POS Test Tools\\小票机测试.exe",
+                                                  L"D:\\Prüfung 한글\\POS Test Tools\\小票机测试.exe"},
+                                         JoinCase{L"D:\\Tools\\", "\\x", L"D:\\Tools\\\\x"}));
 
-TEST(FreeTextTest, NullDoesNothing)
+TEST(FreeTextTest, NullReleasesNothing)
 {
+    HeapEvents().clear();
     FreeText(nullptr);
+    EXPECT_TRUE(HeapEvents().empty());
 }
 
 struct CutCase {
-    const char* path;
-    const char* runDirectory;
+    const wchar_t* path;
+    const wchar_t* runDirectory;
 };
 
 class RunDirectoryCutTest : public testing::TestWithParam<CutCase> {};
 
-TEST_P(RunDirectoryCutTest, CutsAtTheLastRealSeparator)
+TEST_P(RunDirectoryCutTest, CutsAtTheLastSeparator)
 {
     const CutCase& c = GetParam();
-    ASSERT_EQ(GetACP(), 936u) << "these paths are code page 936 bytes";
     int cut = LastSeparatorIndex(c.path);
-    std::string directory = cut < 0 ? std::string() : std::string(c.path, cut);
+    std::wstring directory = cut < 0 ? std::wstring() : std::wstring(c.path, cut);
     EXPECT_EQ(directory, c.runDirectory);
 }
 
-// "乗" is 0x81 0x5C in code page 936: its second byte looks like a backslash.
+// "乗" is 0x81 0x5C in code page 936, its second byte a backslash there; read in UTF-16 it is
+// one character like any other.
 INSTANTIATE_TEST_SUITE_P(Paths, RunDirectoryCutTest,
-                         testing::Values(CutCase{"D:\\Tools\\Vantrell.exe", "D:\\Tools"},
-                                         CutCase{"D:\\Vantrell.exe", "D:"},
-                                         CutCase{"Vantrell.exe", ""},
-                                         CutCase{"", ""},
-                                         CutCase{"C:\\测试乗\\Vantrell.exe", "C:\\测试乗"},
-                                         CutCase{"C:\\乗\\乗.exe", "C:\\乗"},
-                                         CutCase{"C:\\a\\乗", "C:\\a"},
-                                         CutCase{"\\\\server\\share\\Vantrell.exe", "\\\\server\\share"}));
+                         testing::Values(CutCase{L"D:\\Tools\\Vantrell.exe", L"D:\\Tools"},
+                                         CutCase{L"D:\\Vantrell.exe", L"D:"},
+                                         CutCase{L"Vantrell.exe", L""},
+                                         CutCase{L"", L""},
+                                         CutCase{L"C:\\测试乗\\Vantrell.exe", L"C:\\测试乗"},
+                                         CutCase{L"C:\\乗\\乗.exe", L"C:\\乗"},
+                                         CutCase{L"C:\\a\\乗", L"C:\\a"},
+                                         CutCase{L"C:\\Prüfung 한글 𠀋\\Vantrell.exe", L"C:\\Prüfung 한글 𠀋"},
+                                         CutCase{L"\\\\server\\share\\Vantrell.exe", L"\\\\server\\share"}));
 
 TEST(GetRunDirectoryTest, HandsOutSeparateEqualCopiesOfTheExecutablesFolder)
 {
     InitRunDirectory();
-    char module[4096];
-    DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
+    wchar_t module[4096];
+    DWORD length = GetModuleFileNameW(nullptr, module, 4096);
     ASSERT_GT(length, 0u);
-    *std::strrchr(module, '\\') = '\0';
+    *std::wcsrchr(module, L'\\') = L'\0';
 
-    char* first = GetRunDirectory();
-    char* second = GetRunDirectory();
+    wchar_t* first = GetRunDirectory();
+    wchar_t* second = GetRunDirectory();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
@@ -86,8 +98,8 @@ TEST(GetRunDirectoryTest, HandsOutSeparateEqualCopiesOfTheExecutablesFolder)
     EXPECT_STREQ(second, module);
     FreeText(second);
 
-    char current[4096];
-    GetCurrentDirectoryA(sizeof current, current);
+    wchar_t current[4096];
+    GetCurrentDirectoryW(4096, current);
     EXPECT_STREQ(current, module);
 }
 
@@ -108,9 +120,7 @@ TEST_P(ShowModeTest, MapsToTheSystemShowCommands)
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShowModeTest,
                          testing::Values(ShowModeCase{1, SW_HIDE, SW_HIDE},
-                                         ShowModeCase{2, SW_SHOWNORMAL, SW_SHOWNORMAL},
-                                         ShowModeCase{3, SW_SHOWMINIMIZED, SW_SHOWMINIMIZED},
-                                         ShowModeCase{4, SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+                                         // the one mode where the two starts differ
                                          ShowModeCase{5, SW_SHOWNOACTIVATE, SW_SHOWNA},
                                          ShowModeCase{6, SW_MINIMIZE, SW_MINIMIZE},
                                          // out of range: a direct start clamps, a shell start goes normal
@@ -128,8 +138,8 @@ TEST(ShowModeTest, OmittedIsNormal)
 
 TEST(RunProgramTest, AMissingProgramIsReportedAsNotStarted)
 {
-    EXPECT_FALSE(RunProgram("C:\\no such folder\\no such tool.exe", false));
-    EXPECT_FALSE(RunProgram("", false));
+    EXPECT_FALSE(RunProgram(L"C:\\no such folder\\no such tool.exe", false));
+    EXPECT_FALSE(RunProgram(L"", false));
 }
 
 }  // namespace

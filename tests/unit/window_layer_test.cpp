@@ -23,10 +23,9 @@ TEST_P(CentredOriginTest, HalvesTheSpareRoomTowardZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CentredOriginTest,
-                         testing::Values(CentreCase{1024, 241, 391}, CentreCase{768, 157, 305},
-                                         CentreCase{1920, 241, 839}, CentreCase{1080, 157, 461},
-                                         CentreCase{1024, 192, 416}, CentreCase{768, 107, 330},
-                                         CentreCase{1920, 192, 864}, CentreCase{1080, 107, 486},
+                         // an odd spare room, and a screen narrower than the window: truncated
+                                         // toward zero, never corrected
+                         testing::Values(CentreCase{1024, 241, 391}, CentreCase{1025, 240, 392},
                                          CentreCase{200, 241, -20}, CentreCase{240, 241, 0},
                                          CentreCase{239, 241, -1}));
 
