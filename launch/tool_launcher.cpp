@@ -108,16 +108,13 @@ void InitRunDirectory()
     path[length] = L'\0';
 
     int cut = LastSeparatorIndex(path);
+    path[cut + 1] = L'\0';  // with no separator, nothing is left
     runFolder = path;
-    if (cut < 0) {
-        runFolder[0] = L'\0';
-        return;  // no folder to go to; the inherited current directory stays
-    }
-    runFolder[cut + 1] = L'\0';
-    runDirectoryLength = static_cast<std::size_t>(cut);
+    runDirectoryLength = cut < 0 ? 0 : static_cast<std::size_t>(cut);
     // With its separator: a bare "D:" would mean the drive's remembered folder, which a parent
     // process can set to anything. A failure leaves the inherited directory; nothing to report.
-    SetCurrentDirectoryW(runFolder);
+    if (cut >= 0)
+        SetCurrentDirectoryW(runFolder);
 }
 
 wchar_t* GetRunDirectory()
