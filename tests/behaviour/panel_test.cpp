@@ -1,5 +1,6 @@
 // The test panel as a technician meets it: where it is, what it shows, how the keyboard
 // moves through it and the ways to close it.
+#include "button_layout.h"
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
@@ -70,21 +71,7 @@ TEST_F(PanelTest, IsCentredOnTheScreen)
 
 TEST_F(PanelTest, ShowsItsSevenButtonsAsDefined)
 {
-    EXPECT_EQ(ChildrenOf(panel).size(), kPanelButtons.size());
-    for (const Button& expected : kPanelButtons) {
-        SCOPED_TRACE(expected.caption);
-        HWND button = GetDlgItem(panel, expected.id);
-        ASSERT_NE(button, nullptr) << "no control with id " << expected.id;
-        EXPECT_EQ(lstrcmpiW(ClassOf(button).c_str(), L"BUTTON"), 0) << ClassOf(button);
-        EXPECT_EQ(TextOf(button), expected.caption);
-        EXPECT_EQ(Hex(GetWindowLongW(button, GWL_STYLE)), Hex(kButtonStyle | WS_VISIBLE));
-        RECT actual = RectInParent(button);
-        EXPECT_EQ(actual.left, expected.client.left);
-        EXPECT_EQ(actual.top, expected.client.top);
-        EXPECT_EQ(actual.right - actual.left, expected.client.right - expected.client.left);
-        EXPECT_EQ(actual.bottom - actual.top, expected.client.bottom - expected.client.top);
-        EXPECT_TRUE(IsWindowEnabled(button));
-    }
+    ExpectButtonsAsDefined(panel, kPanelButtons);
 }
 
 TEST_F(PanelTest, TabAndShiftTabCycleThroughAllButtons)

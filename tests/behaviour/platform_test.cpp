@@ -1,6 +1,7 @@
 // The burn-in flow as a technician meets it: "拷机" opens the platform selection window over
 // the disabled panel; a choice starts the burn-in tools and closes it, any other way of closing
 // it starts nothing; either way the panel takes input again.
+#include "button_layout.h"
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
@@ -29,6 +30,12 @@ struct Ending {
 const Ending kCeleron = {"Celeron", kCeleronId, {}}, kAtom = {"Atom", kAtomId, {}},
              kEscape = {"Escape", 0, CloseWay::Escape}, kAltF4 = {"AltF4", 0, CloseWay::AltF4},
              kCloseBox = {"CloseBox", 0, CloseWay::CloseBox}, kSystemMenu = {"SystemMenuClose", 0, CloseWay::SystemMenu};
+
+// Named in test lists by its name alone.
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
 
 class PlatformWindowTest : public testing::Test {
 protected:
@@ -131,19 +138,7 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
         EXPECT_EQ(ownerProcess, folder.Launcher().Id());
         EXPECT_EQ(GetWindow(panel, GW_OWNER), nullptr);
 
-        EXPECT_EQ(ChildrenOf(platform).size(), kPlatformButtons.size());
-        for (const Button& expectedButton : kPlatformButtons) {
-            SCOPED_TRACE(expectedButton.caption);
-            HWND button = PlatformButton(expectedButton.id);
-            ASSERT_NE(button, nullptr);
-            EXPECT_EQ(TextOf(button), expectedButton.caption);
-            EXPECT_EQ(Hex(GetWindowLongW(button, GWL_STYLE)), Hex(kButtonStyle | WS_VISIBLE));
-            RECT actual = RectInParent(button);
-            EXPECT_EQ(actual.left, expectedButton.client.left);
-            EXPECT_EQ(actual.top, expectedButton.client.top);
-            EXPECT_EQ(actual.right - actual.left, expectedButton.client.right - expectedButton.client.left);
-            EXPECT_EQ(actual.bottom - actual.top, expectedButton.client.bottom - expectedButton.client.top);
-        }
+        ExpectButtonsAsDefined(platform, kPlatformButtons);
         EXPECT_TRUE(FocusBecomes(kAtomId));
         ASSERT_TRUE(End(kEscape));
         EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));

@@ -60,6 +60,12 @@ const Place kPlaces[] = {
     {"ToolsAreFolders", L"run dir", ToolForm::Folder, false},
 };
 
+// Named in test lists by its name alone.
+void PrintTo(const Place& place, std::ostream* out)
+{
+    *out << place.name;
+}
+
 BOOL CALLBACK CollectVisible(HWND window, LPARAM context)
 {
     if (IsWindowVisible(window))
