@@ -1,20 +1,16 @@
 // Running out of memory: a launcher whose text heap fails after start-up shows an error
 // box when a button needs memory, and ends with exit code -1 once it is dismissed.
-#include "bench.h"
+#include "buttons.h"
+#include "input.h"
+#include "run_folder.h"
+#include "screen.h"
+#include "wait.h"
 
 #include <cstdlib>
 
-using namespace driver;
+using namespace support;
 
 namespace {
-
-HWND FindChild(HWND parent, const std::function<bool(HWND)>& wanted)
-{
-    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-        if (wanted(child))
-            return child;
-    return nullptr;
-}
 
 // The screen's pixels inside a rectangle, as 0x00RRGGBB values row by row.
 std::vector<DWORD> Capture(HDC source, int x, int y, int width, int height)
@@ -99,34 +95,40 @@ class FatalErrorTest : public testing::TestWithParam<Dismissal> {};
 
 TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
 {
-    BenchOptions options;
-    options.launcherBuild = "Vantrell_failing_heap.exe";
-    Bench bench(options);
-    ASSERT_TRUE(bench.Start()) << "start-up's one allocation succeeds, so the panel shows";
+    RunFolderOptions options;
+    options.launcherBuild = L"Vantrell_failing_heap.exe";
+    RunFolder folder(options);
+    ASSERT_TRUE(folder.Start()) << "start-up's one allocation succeeds, so the panel shows";
 
-    ASSERT_TRUE(ClickButton(bench.Button(150)));
+    ASSERT_TRUE(ClickButton(folder.PanelButton(kKeyboardId)));
     HWND box = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        for (HWND window : bench.Launcher().VisibleWindows())
-            if (window != bench.Panel())
+        for (HWND window : folder.Launcher().VisibleWindows())
+            if (window != folder.Panel())
                 box = window;
         return box != nullptr;
     })) << "no message box";
 
-    EXPECT_EQ(ClassOf(box), "#32770");
-    EXPECT_EQ(TextOf(box), "Vantrell");
+    EXPECT_EQ(ClassOf(box), L"#32770");
+    EXPECT_EQ(TextOf(box), L"Vantrell");
     EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
-    HWND icon = FindChild(box, [](HWND child) {
-        return lstrcmpiA(ClassOf(child).c_str(), "Static") == 0 &&
-               (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
-    });
+    HWND icon = nullptr;
+    for (HWND child : ChildrenOf(box))
+        if (icon == nullptr && lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0 &&
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            icon = child;
     ASSERT_NE(icon, nullptr) << "the box shows no icon";
+    // The message reads as written on any system language.
+    bool said = false;
+    for (HWND child : ChildrenOf(box))
+        said = said || TextOf(child) == L"内存不足，程序无法继续运行。";
+    EXPECT_TRUE(said) << "the box does not say that memory ran out";
     ASSERT_TRUE(MakeForeground(box));
     // The box may not have painted yet when it first shows.
     std::string shown;
     WaitFor([&] { return (shown = ShownIcon(icon)) == "error"; }, 5000);
     EXPECT_EQ(shown, "error");
-    EXPECT_TRUE(bench.Launcher().Running()) << "the launcher ended before the box was dismissed";
+    EXPECT_TRUE(folder.Launcher().Running()) << "the launcher ended before the box was dismissed";
 
     if (GetParam() == Dismissal::EnterKey) {
         PressKey(VK_RETURN);
@@ -136,11 +138,11 @@ TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
         ASSERT_TRUE(ClickButton(ok));
     }
     DWORD exitCode = 0;
-    ASSERT_TRUE(bench.Launcher().WaitForExit(&exitCode)) << "the launcher is still running";
+    ASSERT_TRUE(folder.Launcher().WaitForExit(&exitCode)) << "the launcher is still running";
     EXPECT_EQ(exitCode, 0xFFFFFFFFu);
 
-    bench.WaitForToolsToEnd();
-    EXPECT_TRUE(bench.Starts().empty()) << bench.Starts().front().program << " started";
+    folder.WaitForToolsToEnd();
+    EXPECT_TRUE(folder.Starts().empty()) << "started:" << Listed(folder.Starts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dismissed, FatalErrorTest, testing::Values(Dismissal::EnterKey, Dismissal::OkButton),

@@ -1,64 +1,146 @@
-// What differs from terminal to terminal: a tool that needs administrator rights, and a kit
-// unpacked at a drive root whose remembered folder the parent process has set elsewhere.
-#include "bench.h"
+// What differs from terminal to terminal: the system's language for programs that are not
+// Unicode, the name of the folder the kit was unpacked to, a tool that needs administrator
+// rights, and a kit at a drive root whose remembered folder the parent process has set.
+// scripts/test runs these under several system code pages.
+#include "button_layout.h"
+#include "buttons.h"
+#include "input.h"
+#include "paths.h"
+#include "run_folder.h"
+#include "screen.h"
+#include "wait.h"
 
 #include <cstdlib>
+#include <cwchar>
 
-using namespace driver;
+using namespace support;
 
 namespace {
 
-std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t from)
+// Every start since `from` was the button's tools, each once, in order, in the directory given.
+void ExpectStarted(RunFolder& folder, std::size_t from, const Button& button, const std::wstring& directory)
 {
-    return std::vector<ToolStart>(starts.begin() + std::min(from, starts.size()), starts.end());
+    const std::vector<std::wstring> expected = folder.ToolPaths(button);
+    folder.WaitForStarts(from + expected.size());
+    const std::vector<ToolStart> starts = Since(folder.Starts(), from);
+    ASSERT_EQ(starts.size(), expected.size()) << "started:" << Listed(starts);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_TRUE(SamePath(starts[i].program, expected[i])) << starts[i].program << " instead of " << expected[i];
+        EXPECT_TRUE(SamePath(starts[i].directory, directory)) << "ran in " << starts[i].directory;
+    }
 }
 
-// Clicks each of the panel's launching buttons and expects its tool once, in the directory given.
-void ExpectEachButtonStartsItsToolIn(Bench& bench, const std::string& directory)
+void ExpectNoDecoyRan(RunFolder& folder)
 {
-    for (const Tool& tool : kLaunchingButtons) {
-        SCOPED_TRACE(tool.caption);
-        std::size_t from = bench.Starts().size();
-        ASSERT_TRUE(ClickButton(bench.Button(tool.buttonId)));
-        bench.WaitForStarts(from + 1);
-        EXPECT_TRUE(StartedOnceInRunDirectory(Since(bench.Starts(), from), bench.ToolPath(tool), directory));
-        EXPECT_EQ(bench.Launcher().VisibleWindows(), std::vector<HWND>{bench.Panel()}) << "a window showed";
-    }
-    for (const ToolStart& start : bench.Starts())
-        for (const std::string& decoy : bench.Decoys())
+    for (const ToolStart& start : folder.Starts())
+        for (const std::wstring& decoy : folder.Decoys())
             EXPECT_FALSE(SamePath(start.program, decoy)) << "the decoy " << decoy << " ran";
 }
+
+// Clicks each of the panel's launching buttons in turn; each starts its tool once, nothing shows.
+void ExpectEachPanelToolStartsIn(RunFolder& folder, const std::wstring& directory)
+{
+    for (const Button& button : kLaunchingButtons) {
+        SCOPED_TRACE(button.caption);
+        std::size_t from = folder.Starts().size();
+        // A batch tool's console window may still be taking the front from the last start.
+        ASSERT_TRUE(SettleInFront(folder.Panel()));
+        ASSERT_TRUE(ClickButton(folder.PanelButton(button.id)));
+        ExpectStarted(folder, from, button, directory);
+        EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{folder.Panel()}) << "a window showed";
+    }
+}
+
+// ---- Any folder name, any system language ------------------------------------------------
+
+// A run that is meant for one code page must have it, or the other tests here prove nothing.
+TEST(CodePageTest, IsTheOneThisRunIsFor)
+{
+    const wchar_t* expected = _wgetenv(L"VANTRELL_EXPECTED_CODE_PAGE");
+    if (expected == nullptr || *expected == L'\0')
+        GTEST_SKIP() << "this run names no code page";
+    EXPECT_EQ(GetACP(), std::wcstoul(expected, nullptr, 10));
+}
+
+struct FolderName {
+    const char* label;
+    const wchar_t* name;
+};
+
+// None of these names fits in one code page of the matrix; the blanks bring the decoys.
+const FolderName kFolderNames[] = {
+    {"LatinAndHangul", L"Prüfung 한글"},                 // outside 936, 950, 932 and 1252
+    {"OutsideGbk", L"测试 𠀋 검사"},                      // beyond GBK, and beyond 16 bits
+    {"JapaneseAndAccents", L"テスト Ångström"},          // kana outside 950 and 1252
+};
+
+class AnyTerminalTest : public testing::TestWithParam<FolderName> {};
+
+TEST_P(AnyTerminalTest, ShowsTheCaptionsAsDesignedAndStartsEveryToolOnce)
+{
+    RunFolderOptions options;
+    options.runFolderName = GetParam().name;
+    RunFolder folder(options);
+    ASSERT_TRUE(folder.Start());
+
+    EXPECT_EQ(TextOf(folder.Panel()), L"Vantrell");
+    ExpectButtonsAsDefined(folder.Panel(), kPanelButtons);
+    ExpectEachPanelToolStartsIn(folder, folder.RunDirectory());
+
+    for (const Button& choice : kPlatformButtons) {
+        SCOPED_TRACE(choice.caption);
+        HWND platform = nullptr;
+        ASSERT_TRUE(folder.OpenPlatformWindow(&platform));
+        EXPECT_EQ(TextOf(platform), L"CPU平台选择");
+        ExpectButtonsAsDefined(platform, kPlatformButtons);
+        std::size_t from = folder.Starts().size();
+        ASSERT_TRUE(ClickButton(GetDlgItem(platform, choice.id)));
+        EXPECT_TRUE(folder.WaitForPlatformWindowToGo()) << "the platform window stayed";
+        ExpectStarted(folder, from, choice, folder.RunDirectory());
+    }
+    ExpectNoDecoyRan(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, AnyTerminalTest, testing::ValuesIn(kFolderNames),
+                         [](const testing::TestParamInfo<FolderName>& info) { return std::string(info.param.label); });
+
+// ---- A tool that needs administrator rights ----------------------------------------------
 
 // Under UAC a direct start of such a tool fails with "elevation required"; the shell then asks
 // for consent and starts it. The test build's direct starts all fail that way.
 TEST(ElevationRequiredTest, EveryToolStartsOnceThroughTheShellInTheRunDirectory)
 {
-    BenchOptions options;
-    options.launcherBuild = "Vantrell_elevation_required.exe";
-    Bench bench(options);
-    ASSERT_TRUE(bench.Start());
-    ExpectEachButtonStartsItsToolIn(bench, bench.RunDirectory());
+    RunFolderOptions options;
+    options.launcherBuild = L"Vantrell_elevation_required.exe";
+    RunFolder folder(options);
+    ASSERT_TRUE(folder.Start());
+    ExpectEachPanelToolStartsIn(folder, folder.RunDirectory());
+    ExpectNoDecoyRan(folder);
 }
+
+// ---- A drive root ----------------------------------------------------------------------
 
 // "R:" alone names the drive's remembered folder, which a parent process sets through the
 // "=R:" variable of the environment it hands down.
 TEST(DriveRootTest, ToolsRunInTheRootWhateverTheDrivesRememberedFolder)
 {
-    const char* drive = std::getenv("VANTRELL_TEST_ROOT_DRIVE");
-    if (drive == nullptr || *drive == '\0')
+    const wchar_t* drive = _wgetenv(L"VANTRELL_TEST_ROOT_DRIVE");
+    if (drive == nullptr || *drive == L'\0')
         GTEST_SKIP() << "VANTRELL_TEST_ROOT_DRIVE names no writable drive";
-    BenchOptions options;
+    RunFolderOptions options;
     options.onDrive = drive;
-    Bench bench(options);
-    const std::string remembered = std::string(drive) + "\\remembered";
-    bench.Files().MakeFolder(remembered);
+    RunFolder folder(options);
+    const std::wstring remembered = std::wstring(drive) + L"\\remembered";
+    ASSERT_TRUE(CreateDirectoryW(remembered.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
 
-    const std::string variable = std::string("=") + drive;
-    ASSERT_TRUE(SetEnvironmentVariableA(variable.c_str(), remembered.c_str()));
-    bool started = bench.Start();
-    SetEnvironmentVariableA(variable.c_str(), nullptr);
+    const std::wstring variable = L"=" + std::wstring(drive);
+    ASSERT_TRUE(SetEnvironmentVariableW(variable.c_str(), remembered.c_str()));
+    bool started = folder.Start();
+    SetEnvironmentVariableW(variable.c_str(), nullptr);
+    RemoveDirectoryW(remembered.c_str());
     ASSERT_TRUE(started);
-    ExpectEachButtonStartsItsToolIn(bench, std::string(drive) + "\\");
+    ExpectEachPanelToolStartsIn(folder, std::wstring(drive) + L"\\");
+    ExpectNoDecoyRan(folder);
 }
 
 }  // namespace

@@ -1,8 +1,17 @@
 // Random real input on and around the panel and the platform selection window, with the
 // launcher's promises checked after every step. VANTRELL_FUZZ_SEED and VANTRELL_FUZZ_EVENTS
 // choose the run; the same seed replays the same run.
+#include "buttons.h"
+#include "closing.h"
+#include "input.h"
+#include "paths.h"
 #include "robust.h"
+#include "run_folder.h"
+#include "screen.h"
+#include "text.h"
+#include "wait.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -10,7 +19,7 @@
 #include <set>
 #include <sstream>
 
-using namespace driver;
+using namespace support;
 
 namespace {
 
@@ -43,7 +52,7 @@ const WORD kArrows[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
 
 // What a step is expected to do.
 struct Prediction {
-    std::multiset<std::string> starts;  // long paths
+    std::multiset<std::wstring> starts;  // comparable paths
     bool platformOpen = false;          // afterwards
     bool launcherEnds = false;
 };
@@ -57,7 +66,7 @@ public:
         std::printf("fuzz: seed %lu, %lu events (replay: VANTRELL_FUZZ_SEED=%lu VANTRELL_FUZZ_EVENTS=%lu)\n", seed_,
                     events_, seed_, events_);
         std::fflush(stdout);
-        ASSERT_TRUE(bench_.Start());
+        ASSERT_TRUE(folder_.Start());
         for (step_ = 1; step_ <= events_; ++step_) {
             ASSERT_NO_FATAL_FAILURE(Step()) << Trail();
             if (step_ % 500 == 0) {
@@ -67,8 +76,8 @@ public:
         }
         // Anything that started late would show now.
         Sleep(1000);
-        bench_.WaitForToolsToEnd();
-        EXPECT_EQ(bench_.Starts().size(), startCount_) << "starts nobody asked for at the end" << Trail();
+        folder_.WaitForToolsToEnd();
+        EXPECT_EQ(folder_.Starts().size(), startCount_) << "starts nobody asked for at the end" << Trail();
         std::printf("fuzz: done, seed %lu: %lu events, %lu tool starts, %lu launcher restarts\n", seed_, events_,
                     startCount_, restarts_);
     }
@@ -92,13 +101,21 @@ private:
             trail_.pop_front();
     }
 
+    // The tools a click on the button with the id starts, in the panel or the platform window.
+    void AddStarts(Prediction& prediction, int id, bool onPlatform) const
+    {
+        if (const Button* button = FindButton(onPlatform ? kPlatformButtons : kPanelButtons, id))
+            for (const std::wstring& program : folder_.ToolPaths(*button))
+                prediction.starts.insert(ComparablePath(program));
+    }
+
     // What a left click at the point does, judged by the window under it.
-    Prediction ClickAt(POINT point, HWND platform)
+    Prediction PredictClick(POINT point, HWND platform)
     {
         Prediction prediction;
         prediction.platformOpen = platform != nullptr;
         HWND hit = WindowFromPoint(point);
-        HWND panel = bench_.Panel();
+        HWND panel = folder_.Panel();
         if ((hit == panel || hit == platform) && hit != nullptr && HitTest(point) == HTCLOSE && IsWindowEnabled(hit)) {
             prediction.launcherEnds = hit == panel;
             prediction.platformOpen = false;
@@ -109,14 +126,12 @@ private:
         HWND owner = GetParent(hit);
         if (owner == panel && platform == nullptr) {
             int id = GetDlgCtrlID(hit);
-            if (id == kBurnInButtonId)
+            if (id == kBurnInId)
                 prediction.platformOpen = true;
-            for (const std::string& program : ToolsOfButton(bench_, id, false))
-                prediction.starts.insert(LongPath(program));
+            AddStarts(prediction, id, false);
         } else if (owner == platform && platform != nullptr) {
             prediction.platformOpen = false;
-            for (const std::string& program : ToolsOfButton(bench_, GetDlgCtrlID(hit), true))
-                prediction.starts.insert(LongPath(program));
+            AddStarts(prediction, GetDlgCtrlID(hit), true);
         }
         return prediction;
     }
@@ -139,9 +154,7 @@ private:
         const int margin = 40;
         if (Pick(3) == 0) {
             // On a button, anywhere within its rectangle.
-            std::vector<HWND> buttons;
-            for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-                buttons.push_back(child);
+            std::vector<HWND> buttons = ChildrenOf(window);
             if (!buttons.empty()) {
                 GetWindowRect(buttons[Pick(static_cast<unsigned>(buttons.size()))], &rect);
                 return {Between(rect.left, rect.right - 1), Between(rect.top, rect.bottom - 1)};
@@ -156,8 +169,8 @@ private:
 
     void Step()
     {
-        HWND panel = bench_.Panel();
-        HWND platform = bench_.PlatformWindow();
+        HWND panel = folder_.Panel();
+        HWND platform = folder_.PlatformWindow();
         HWND active = platform != nullptr ? platform : panel;
 
         unsigned total = 0;
@@ -196,15 +209,13 @@ private:
                     point = PointNear(target);
                 while (HitTest(point) == HTSYSMENU);
             } else {
-                std::vector<HWND> buttons;
-                for (HWND child = GetWindow(target, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-                    buttons.push_back(child);
+                std::vector<HWND> buttons = ChildrenOf(target);
                 point = CentreOf(buttons[Pick(static_cast<unsigned>(buttons.size()))]);
             }
             HWND hit = WindowFromPoint(point);
-            what << " at " << point.x << "," << point.y << " (" << TextOf(hit) << ")";
-            prediction = ClickAt(point, platform);
-            driver::ClickAt(point);
+            what << " at " << point.x << "," << point.y << " (" << Utf8(TextOf(hit)) << ")";
+            prediction = PredictClick(point, platform);
+            ClickAt(point);
             break;
         }
         case Action::Tab:
@@ -222,12 +233,11 @@ private:
         case Action::Space: {
             // Space clicks the button that has the focus.
             HWND focus = FocusedWindow(active);
-            what << " with the focus on \"" << TextOf(focus) << "\"";
+            what << " with the focus on \"" << Utf8(TextOf(focus)) << "\"";
             if (focus != nullptr && GetParent(focus) == active && IsWindowEnabled(active)) {
                 int id = GetDlgCtrlID(focus);
-                prediction.platformOpen = active == panel && id == kBurnInButtonId;
-                for (const std::string& program : ToolsOfButton(bench_, id, active != panel))
-                    prediction.starts.insert(LongPath(program));
+                prediction.platformOpen = active == panel && id == kBurnInId;
+                AddStarts(prediction, id, active != panel);
             }
             PressKey(VK_SPACE);
             break;
@@ -236,10 +246,7 @@ private:
         case Action::AltF4:
             what.str("");
             what << chosen->name << " on " << (active == panel ? "the panel" : "the platform window");
-            if (chosen->action == Action::Escape)
-                PressKey(VK_ESCAPE);
-            else
-                PressKey(VK_F4, kAlt);
+            ASSERT_TRUE(Close(active, chosen->action == Action::Escape ? CloseWay::Escape : CloseWay::AltF4));
             prediction.launcherEnds = active == panel;
             prediction.platformOpen = false;
             break;
@@ -248,10 +255,10 @@ private:
             ASSERT_TRUE(FindHitPoint(target, HTCLOSE, &closeBox)) << "no close box";
             // Whatever lies there takes the click: only an enabled, uncovered close box closes.
             HWND hit = WindowFromPoint(closeBox);
-            what << " at " << closeBox.x << "," << closeBox.y << " (\"" << TextOf(hit) << "\", hit code "
+            what << " at " << closeBox.x << "," << closeBox.y << " (\"" << Utf8(TextOf(hit)) << "\", hit code "
                  << HitTest(closeBox) << ")";
-            prediction = ClickAt(closeBox, platform);
-            driver::ClickAt(closeBox);
+            prediction = PredictClick(closeBox, platform);
+            ClickAt(closeBox);
             break;
         }
         case Action::Drag: {
@@ -267,7 +274,7 @@ private:
             dy = std::max(dy, static_cast<int>(-rect.top));
             dy = std::min(dy, static_cast<int>(height - rect.bottom));
             what << " by " << dx << "," << dy;
-            driver::DragWithMouse(caption, {caption.x + dx, caption.y + dy});
+            DragWithMouse(caption, {caption.x + dx, caption.y + dy});
             break;
         }
         }
@@ -281,48 +288,48 @@ private:
         const std::size_t from = startCount_;
         if (prediction.launcherEnds) {
             DWORD exitCode = 1;
-            ASSERT_TRUE(bench_.Launcher().WaitForExit(&exitCode)) << "the launcher did not end";
+            ASSERT_TRUE(folder_.Launcher().WaitForExit(&exitCode)) << "the launcher did not end";
             ASSERT_EQ(exitCode, 0u) << "exit code";
-            bench_.WaitForToolsToEnd();
-            ASSERT_EQ(bench_.Starts().size(), from) << "a start came with the closing";
+            folder_.WaitForToolsToEnd();
+            ASSERT_EQ(folder_.Starts().size(), from) << "a start came with the closing";
             ++restarts_;
-            ASSERT_TRUE(bench_.Start()) << "a fresh launcher did not start";
+            ASSERT_TRUE(folder_.Start()) << "a fresh launcher did not start";
             return;
         }
         if (!prediction.starts.empty())
-            WaitFor([&] { return bench_.Starts().size() >= from + prediction.starts.size(); }, 15000);
+            WaitFor([&] { return folder_.Starts().size() >= from + prediction.starts.size(); }, 15000);
         else
             Sleep(100);  // room for a wrong start to show; later steps catch slower ones
-        if (!prediction.starts.empty() || bench_.Starts().size() != from)
-            bench_.WaitForToolsToEnd();
+        if (!prediction.starts.empty() || folder_.Starts().size() != from)
+            folder_.WaitForToolsToEnd();
         DWORD exitCode = STILL_ACTIVE;
         auto ended = [&] {
-            GetExitCodeProcess(bench_.Launcher().Process(), &exitCode);
+            GetExitCodeProcess(folder_.Launcher().Handle(), &exitCode);
             return exitCode == STILL_ACTIVE ? std::string("running") : "ended with " + std::to_string(exitCode);
         };
         if (prediction.platformOpen)
-            ASSERT_NE(bench_.WaitForPlatformWindow(15000), nullptr) << "no platform selection window; the launcher is "
+            ASSERT_NE(folder_.WaitForPlatformWindow(15000), nullptr) << "no platform selection window; the launcher is "
                                                                    << ended();
         else
-            ASSERT_TRUE(bench_.WaitForPlatformWindowToGo(15000)) << "the platform selection window stayed";
+            ASSERT_TRUE(folder_.WaitForPlatformWindowToGo(15000)) << "the platform selection window stayed";
 
-        ASSERT_TRUE(bench_.Launcher().Running()) << "the launcher ended unasked";
-        HWND panel = bench_.Panel();
-        HWND platform = bench_.PlatformWindow();
+        ASSERT_TRUE(folder_.Launcher().Running()) << "the launcher ended unasked";
+        HWND panel = folder_.Panel();
+        HWND platform = folder_.PlatformWindow();
         ASSERT_TRUE(WaitFor([&] { return (IsWindowEnabled(panel) != FALSE) == (platform == nullptr); }, 10000))
             << "the panel is " << (IsWindowEnabled(panel) ? "enabled" : "disabled") << " with the platform window "
             << (platform != nullptr ? "open" : "closed");
         std::set<HWND> expected = {panel};
         if (platform != nullptr)
             expected.insert(platform);
-        std::vector<HWND> visible = bench_.Launcher().VisibleWindows();
+        std::vector<HWND> visible = folder_.Launcher().VisibleWindows();
         ASSERT_EQ(std::set<HWND>(visible.begin(), visible.end()), expected)
             << visible.size() << " visible windows of the launcher";
 
-        std::vector<ToolStart> starts = Since(bench_.Starts(), from);
-        std::multiset<std::string> actual;
+        std::vector<ToolStart> starts = Since(folder_.Starts(), from);
+        std::multiset<std::wstring> actual;
         for (const ToolStart& start : starts)
-            actual.insert(LongPath(start.program));
+            actual.insert(ComparablePath(start.program));
         ASSERT_EQ(actual, prediction.starts) << "the tools started; the focus is on \""
                                              << TextOf(FocusedWindow(panel)) << "\", the front window is \""
                                              << TextOf(GetForegroundWindow()) << "\"";
@@ -333,14 +340,14 @@ private:
     unsigned long startCount_ = 0, restarts_ = 0;
     std::mt19937 random_;
     HWND lastActive_ = nullptr;
-    Bench bench_;
+    RunFolder folder_;
     std::deque<std::string> trail_;
 };
 
 TEST(Fuzz, RandomInputKeepsEveryPromise)
 {
-    unsigned long seed = EnvironmentNumber("VANTRELL_FUZZ_SEED", GetTickCount());
-    unsigned long events = EnvironmentNumber("VANTRELL_FUZZ_EVENTS", 200);
+    unsigned long seed = EnvironmentNumber(L"VANTRELL_FUZZ_SEED", GetTickCount());
+    unsigned long events = EnvironmentNumber(L"VANTRELL_FUZZ_EVENTS", 200);
     Fuzzer(seed, events).Run();
 }
 

@@ -1,23 +1,29 @@
 // The launcher put in awkward places: long, odd or read-only folders, a drive root, and tool
 // folders whose tools are broken. Every button either starts its own tool, once, in the run
 // directory, or starts nothing; either way the panel stays usable and nothing pops up.
-#include "bench.h"
-#include "robust.h"
+#include "buttons.h"
+#include "closing.h"
+#include "input.h"
+#include "paths.h"
+#include "run_folder.h"
+#include "screen.h"
+#include "text.h"
+#include "wait.h"
 
 #include <shellapi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 
-using namespace driver;
+using namespace support;
 
 namespace {
 
 struct Place {
     const char* name;
-    const char* folderName;  // under the test's temp folder; null: a drive root
+    const wchar_t* folderName;  // under the test's temp folder; null: a drive root
     ToolForm form;
     bool readOnly;
     // Whether the system itself can start every tool there. Where it cannot (a shell or cmd.exe
@@ -27,46 +33,59 @@ struct Place {
 
 // Nested, with blanks and 0x5C trail bytes on the way: over 300 bytes in code page 936, yet
 // under MAX_PATH characters, the most a program can be started from.
-const char kLongFolder[] =
-    "很长的中文路径名称乗测很长的中文路径名称乗测 很长的中文路径名称乗测很长的中文路径名称乗测\\"
-    "很长的中文路径名称乗测很长的中文路径名称乗测 很长的中文路径名称乗测很长的中文路径名称乗测\\"
-    "很长的中文路径名称乗测很长的中文路径名称乗测 很长的中文路径名称乗测很长的中文路径名称乗测";
+const wchar_t kLongFolder[] =
+    L"很长的中文路径名称乗测很长的中文路径名称乗测 很长的中文路径名称乗测很长的中文路径名称乗测\\"
+    L"很长的中文路径名称乗测很长的中文路径名称乗测 很长的中文路径名称乗测很长的中文路径名称乗测\\"
+    L"很长的中文路径名称乗测很长的中文路径名称乗测 很长的中文路径名称乗测很长的中文路径名称乗测";
 
 const Place kPlaces[] = {
-    {"FolderWithBlanks", "run dir", ToolForm::Stub, false},
+    {"FolderWithBlanks", L"run dir", ToolForm::Stub, false},
     // 乗 is 0x81 0x5C in code page 936: its second byte is the path separator's.
-    {"FolderEndingInTrailByte5C", "测试乗", ToolForm::Stub, false},
+    {"FolderEndingInTrailByte5C", L"测试乗", ToolForm::Stub, false},
     {"DriveRoot", nullptr, ToolForm::Stub, false},
     {"PathOver300Bytes", kLongFolder, ToolForm::Stub, false},
     // What cmd.exe or the shell treat specially; %OS% and !OS! must never be expanded.
-    {"FolderWithPercent", "run %OS% x", ToolForm::Stub, false, false},
-    {"FolderWithExclamation", "run !OS! x", ToolForm::Stub, false},
-    {"FolderWithCaret", "run ^ x", ToolForm::Stub, false},
-    {"FolderWithAmpersand", "run & x", ToolForm::Stub, false},
-    {"FolderWithParentheses", "run (x)", ToolForm::Stub, false},
-    {"FolderWithSemicolon", "run ;x", ToolForm::Stub, false},
-    {"FolderWithComma", "run ,x", ToolForm::Stub, false},
-    {"FolderWithApostrophe", "run 'x'", ToolForm::Stub, false},
-    {"FolderWithEquals", "run =x", ToolForm::Stub, false},
-    {"ReadOnlyFolder", "read only", ToolForm::Stub, true},
-    {"ToolsMissing", "run dir", ToolForm::Missing, false},
-    {"ToolsEmptyFiles", "run dir", ToolForm::EmptyFile, false},
-    {"ToolsAreFolders", "run dir", ToolForm::Folder, false},
+    {"FolderWithPercent", L"run %OS% x", ToolForm::Stub, false, false},
+    {"FolderWithExclamation", L"run !OS! x", ToolForm::Stub, false},
+    {"FolderWithCaret", L"run ^ x", ToolForm::Stub, false},
+    {"FolderWithAmpersand", L"run & x", ToolForm::Stub, false},
+    {"FolderWithParentheses", L"run (x)", ToolForm::Stub, false},
+    {"FolderWithSemicolon", L"run ;x", ToolForm::Stub, false},
+    {"FolderWithComma", L"run ,x", ToolForm::Stub, false},
+    {"FolderWithApostrophe", L"run 'x'", ToolForm::Stub, false},
+    {"FolderWithEquals", L"run =x", ToolForm::Stub, false},
+    {"ReadOnlyFolder", L"read only", ToolForm::Stub, true},
+    {"ToolsMissing", L"run dir", ToolForm::Missing, false},
+    {"ToolsEmptyFiles", L"run dir", ToolForm::EmptyFile, false},
+    {"ToolsAreFolders", L"run dir", ToolForm::Folder, false},
 };
 
-std::string Listed(const std::vector<ToolStart>& starts)
+// Named in test lists by its name alone.
+void PrintTo(const Place& place, std::ostream* out)
 {
-    std::string text;
-    for (const ToolStart& start : starts)
-        text += "\n  " + start.program + " in " + start.directory;
-    return text.empty() ? " nothing" : text;
+    *out << place.name;
 }
 
-std::string ListedWindows(const std::vector<HWND>& windows)
+BOOL CALLBACK CollectVisible(HWND window, LPARAM context)
 {
-    std::string text;
+    if (IsWindowVisible(window))
+        reinterpret_cast<std::set<HWND>*>(context)->insert(window);
+    return TRUE;
+}
+
+// Visible top-level windows of every process.
+std::set<HWND> VisibleTopLevelWindows()
+{
+    std::set<HWND> windows;
+    EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::wstring ListedWindows(const std::vector<HWND>& windows)
+{
+    std::wstring text;
     for (HWND window : windows)
-        text += "\n  \"" + TextOf(window) + "\" (" + ClassOf(window) + ")";
+        text += L"\n  \"" + TextOf(window) + L"\" (" + ClassOf(window) + L")";
     return text;
 }
 
@@ -74,46 +93,47 @@ class HostileRunDirectoryTest : public testing::TestWithParam<Place> {
 protected:
     void SetUp() override
     {
-        BenchOptions options;
+        RunFolderOptions options;
         options.toolForm = GetParam().form;
         options.readOnly = GetParam().readOnly;
         if (GetParam().folderName != nullptr) {
             options.runFolderName = GetParam().folderName;
         } else {
-            const char* drive = std::getenv("VANTRELL_TEST_ROOT_DRIVE");
-            if (drive == nullptr || *drive == '\0')
+            wchar_t drive[MAX_PATH] = L"";
+            GetEnvironmentVariableW(L"VANTRELL_TEST_ROOT_DRIVE", drive, MAX_PATH);
+            if (*drive == L'\0')
                 GTEST_SKIP() << "VANTRELL_TEST_ROOT_DRIVE names no writable drive";
             options.onDrive = drive;
         }
-        bench = std::make_unique<Bench>(options);
-        ASSERT_TRUE(bench->Start());
-        panel = bench->Panel();
+        folder = std::make_unique<RunFolder>(options);
+        ASSERT_TRUE(folder->Start());
+        panel = folder->Panel();
         startsTool = GetParam().form == ToolForm::Stub;
         before = VisibleTopLevelWindows();
     }
 
     // Waits until what the click started has ended, then checks that it was the tools given
     // (in any order, each once, in the run directory) that the system itself can start there.
-    void ExpectStarted(std::size_t from, const std::vector<std::string>& programs)
+    void ExpectStarted(std::size_t from, const std::vector<std::wstring>& programs)
     {
         std::size_t count = 0;
-        for (const std::string& program : programs)
+        for (const std::wstring& program : programs)
             count += startable[program] ? 1 : 0;
         if (count == programs.size()) {
-            bench->WaitForStarts(from + count);
+            folder->WaitForStarts(from + count);
         } else {
             // Give whatever might wrongly start the time to show itself.
-            WaitFor([&] { return bench->Starts().size() > from || !NewWindows().empty(); }, 2000);
-            bench->WaitForToolsToEnd();
+            WaitFor([&] { return folder->Starts().size() > from || !NewWindows().empty(); }, 2000);
+            folder->WaitForToolsToEnd();
         }
-        std::vector<ToolStart> starts = Since(bench->Starts(), from);
-        std::multiset<std::string> expected, actual;
-        for (const std::string& program : programs)
+        std::vector<ToolStart> starts = Since(folder->Starts(), from);
+        std::multiset<std::wstring> expected, actual;
+        for (const std::wstring& program : programs)
             if (startable[program])
-                expected.insert(LongPath(program));
+                expected.insert(ComparablePath(program));
         for (const ToolStart& start : starts) {
-            actual.insert(LongPath(start.program));
-            EXPECT_TRUE(SamePath(start.directory, bench->RunDirectory()))
+            actual.insert(ComparablePath(start.program));
+            EXPECT_TRUE(SamePath(start.directory, folder->RunDirectory()))
                 << start.program << " ran in " << start.directory;
         }
         EXPECT_EQ(actual, expected) << "started:" << Listed(starts);
@@ -137,101 +157,92 @@ protected:
     // A fault of the test's own batch file or of the system is thus never charged to the launcher.
     void LearnWhatTheSystemCanStart()
     {
-        std::vector<Tool> tools = kLaunchingButtons;
-        tools.insert(tools.end(), kBurnInTools.begin(), kBurnInTools.end());
         // From the run directory, as the launcher works: a long current directory matters.
-        char saved[MAX_PATH * 2] = "";
-        GetCurrentDirectoryA(sizeof saved, saved);
-        SetCurrentDirectoryA(bench->RunDirectory().c_str());
-        for (const Tool& tool : tools) {
-            const std::string path = bench->ToolPath(tool);
-            const std::size_t from = bench->Starts().size();
+        wchar_t saved[MAX_PATH * 2] = L"";
+        GetCurrentDirectoryW(MAX_PATH * 2, saved);
+        SetCurrentDirectoryW(folder->RunDirectory().c_str());
+        for (const Tool& tool : AllTools()) {
+            const std::wstring path = folder->ToolPath(tool);
+            const std::size_t from = folder->Starts().size();
             if (tool.kind == StartKind::Shell) {
-                ShellExecuteA(nullptr, "open", path.c_str(), nullptr, bench->RunDirectory().c_str(), SW_SHOWNORMAL);
-                WaitFor([&] { return bench->Starts().size() > from; }, 3000);
+                ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, folder->RunDirectory().c_str(), SW_SHOWNORMAL);
+                WaitFor([&] { return folder->Starts().size() > from; }, 3000);
             } else {
-                char comspec[MAX_PATH] = "cmd.exe";
-                GetEnvironmentVariableA("ComSpec", comspec, sizeof comspec);
-                std::string commandLine = tool.kind == StartKind::Batch
-                                              ? "\"" + std::string(comspec) + "\" /d /s /c \"\"" + path + "\"\""
-                                              : "\"" + path + "\"";
-                STARTUPINFOA startup = {};
+                wchar_t comspec[MAX_PATH] = L"cmd.exe";
+                GetEnvironmentVariableW(L"ComSpec", comspec, MAX_PATH);
+                std::wstring commandLine = tool.kind == StartKind::Batch
+                                               ? L"\"" + std::wstring(comspec) + L"\" /d /s /c \"\"" + path + L"\"\""
+                                               : L"\"" + path + L"\"";
+                STARTUPINFOW startup = {};
                 startup.cb = sizeof startup;
                 PROCESS_INFORMATION process = {};
-                if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                                   bench->RunDirectory().c_str(), &startup, &process)) {
+                if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                   folder->RunDirectory().c_str(), &startup, &process)) {
                     WaitForSingleObject(process.hProcess, 15000);
                     CloseHandle(process.hThread);
                     CloseHandle(process.hProcess);
                 }
             }
-            bench->WaitForToolsToEnd();
-            std::vector<ToolStart> starts = Since(bench->Starts(), from);
+            folder->WaitForToolsToEnd();
+            std::vector<ToolStart> starts = Since(folder->Starts(), from);
             startable[path] = starts.size() == 1 && SamePath(starts[0].program, path);
             EXPECT_TRUE(starts.empty() || startable[path]) << "started as " << path << ":" << Listed(starts);
             if (!startable[path]) {
                 EXPECT_FALSE(GetParam().systemStartsAll) << "the system itself cannot start " << path;
-                std::printf("note: the system itself cannot start %s\n", path.c_str());
+                std::printf("note: the system itself cannot start %s\n", Utf8(path).c_str());
             }
         }
-        SetCurrentDirectoryA(saved);
+        SetCurrentDirectoryW(saved);
     }
 
-    std::unique_ptr<Bench> bench;
+    std::unique_ptr<RunFolder> folder;
     HWND panel = nullptr;
     bool startsTool = true;
     std::set<HWND> before;
-    std::map<std::string, bool> startable;
+    std::map<std::wstring, bool> startable;
 };
 
 TEST_P(HostileRunDirectoryTest, EachButtonStartsItsToolOrNothingAndThePanelStaysUsable)
 {
     if (GetParam().folderName == kLongFolder) {
-        ASSERT_GE(Join(bench->RunDirectory(), "Vantrell.exe").size(), 300u);
+        ASSERT_GE(InCodePage(Join(folder->RunDirectory(), L"Vantrell.exe"), 936).size(), 300u);
     }
 
     if (startsTool)
         LearnWhatTheSystemCanStart();
     before = VisibleTopLevelWindows();
 
-    for (const Tool& tool : kLaunchingButtons) {
-        SCOPED_TRACE(tool.caption);
-        std::size_t from = bench->Starts().size();
-        HWND button = bench->Button(tool.buttonId);
-        ASSERT_TRUE(ClickButton(button)) << "the button could not be clicked";
-        ExpectStarted(from, {bench->ToolPath(tool)});
+    for (const Button& button : kLaunchingButtons) {
+        SCOPED_TRACE(button.caption);
+        std::size_t from = folder->Starts().size();
+        HWND window = folder->PanelButton(button.id);
+        ASSERT_TRUE(ClickButton(window)) << "the button could not be clicked";
+        ExpectStarted(from, folder->ToolPaths(button));
         // It took the click: the focus is on it.
-        EXPECT_TRUE(WaitFor([&] { return bench->Focus() == button; }, 5000));
-        EXPECT_EQ(bench->Launcher().VisibleWindows(), std::vector<HWND>{panel});
+        EXPECT_TRUE(WaitFor([&] { return folder->Focus() == window; }, 5000));
+        EXPECT_EQ(folder->Launcher().VisibleWindows(), std::vector<HWND>{panel});
     }
 
-    for (int platformButton : {kCeleronButtonId, kAtomButtonId}) {
-        std::vector<std::string> programs;
-        for (const Tool& tool : kBurnInTools)
-            if (tool.buttonId == platformButton)
-                programs.push_back(bench->ToolPath(tool));
-        SCOPED_TRACE(programs.front());
-        std::size_t from = bench->Starts().size();
-        ASSERT_TRUE(ClickButton(bench->Button(kBurnInButtonId)));
-        HWND platform = bench->WaitForPlatformWindow();
-        ASSERT_NE(platform, nullptr) << "the burn-in button opened no window";
+    for (const Button& choice : kPlatformButtons) {
+        SCOPED_TRACE(choice.caption);
+        std::size_t from = folder->Starts().size();
+        HWND platform = nullptr;
+        ASSERT_TRUE(folder->OpenPlatformWindow(&platform));
         before.insert(platform);
-        EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(panel); }, 5000)) << "the panel stayed enabled";
-        ASSERT_TRUE(ClickButton(GetDlgItem(platform, platformButton)));
-        EXPECT_TRUE(bench->WaitForPlatformWindowToGo()) << "the platform window stayed";
-        ExpectStarted(from, programs);
-        EXPECT_EQ(bench->Launcher().VisibleWindows(), std::vector<HWND>{panel});
+        ASSERT_TRUE(ClickButton(GetDlgItem(platform, choice.id)));
+        EXPECT_TRUE(folder->WaitForPlatformWindowToGo()) << "the platform window stayed";
+        ExpectStarted(from, folder->ToolPaths(choice));
+        EXPECT_EQ(folder->Launcher().VisibleWindows(), std::vector<HWND>{panel});
     }
 
-    for (const ToolStart& start : bench->Starts())
-        for (const std::string& decoy : bench->Decoys())
+    for (const ToolStart& start : folder->Starts())
+        for (const std::wstring& decoy : folder->Decoys())
             EXPECT_FALSE(SamePath(start.program, decoy)) << "the decoy " << decoy << " ran";
 
     // Still answering: Esc ends it as on the first day.
-    ASSERT_TRUE(MakeForeground(panel));
-    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(Close(panel, CloseWay::Escape));
     DWORD exitCode = 1;
-    EXPECT_TRUE(bench->Launcher().WaitForExit(&exitCode)) << "Esc did not end the launcher";
+    EXPECT_TRUE(folder->Launcher().WaitForExit(&exitCode)) << "Esc did not end the launcher";
     EXPECT_EQ(exitCode, 0u);
 }
 

@@ -1,0 +1,55 @@
+#include "report.h"
+
+#include "figures.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::string Text(const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+std::string Ms(const std::vector<double>& values)
+{
+    return Text("%.1f ms", Summarise(values).median);
+}
+
+std::string Kb(const std::vector<double>& values)
+{
+    return Text("%.0f KB", Summarise(values).median);
+}
+
+std::string RatioText(const std::vector<double>& ratios)
+{
+    Summary s = Summarise(ratios);
+    return Text("**%.3f** (%.3f to %.3f)", s.median, s.low, s.high);
+}
+
+void Row(const std::string& name, const std::string& ours, const std::string& reference, const std::string& figure,
+         const std::string& goal, const std::string& count)
+{
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", name.c_str(), ours.c_str(), reference.c_str(), figure.c_str(),
+                goal.c_str(), count.c_str());
+    std::fflush(stdout);
+}
+
+void Row(const std::string& name, const std::string& ours, const std::string& reference, const std::string& figure,
+         const std::string& goal, std::size_t count)
+{
+    Row(name, ours, reference, figure, goal, std::to_string(count));
+}
+
+void Progress(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+}

@@ -1,0 +1,71 @@
+// How long the panel keeps the next click waiting after a direct start, with a tool that goes
+// idle at once and with one that never does (the launcher's wait for it is bounded).
+#include "benchmarks.h"
+#include "figures.h"
+#include "measuring.h"
+#include "input.h"
+#include "paths.h"
+#include "report.h"
+#include "run_folder.h"
+#include "screen.h"
+
+using namespace support;
+
+namespace {
+
+// Clicks 键盘测试 and at once 客显测试: the time from the input to the second tool's start is
+// how long the panel kept the next click waiting.
+bool NextClickDelay(RunFolder& folder, bool busy, double* ms)
+{
+    const Tool& keyboard = ButtonOf(kPanelButtons, kKeyboardId).tools.front();
+    const Tool& display = ButtonOf(kPanelButtons, kCustomerDisplayId).tools.front();
+    const std::wstring stub = Join(BuildDirectory(), busy ? L"stub_busy_tool.exe" : L"stub_tool.exe");
+    if (!CopyFileW(stub.c_str(), folder.ToolPath(keyboard).c_str(), FALSE))
+        return false;
+    if (!MakeForeground(folder.Panel()))
+        return false;
+    POINT first = CentreOf(folder.PanelButton(kKeyboardId)), second = CentreOf(folder.PanelButton(kCustomerDisplayId));
+    if (!MoveCursorTo(first))
+        return false;
+    std::size_t before = folder.Starts().size();
+    const long long begin = Now();
+    ClickEach({first, second});
+    std::vector<long long> stamps;
+    if (!NewStamps(folder, before, {&keyboard, &display}, &stamps))
+        return false;
+    *ms = Milliseconds(stamps[1] - begin);
+    return true;
+}
+
+}  // namespace
+
+bool BenchResponsiveness(const BenchSettings& settings)
+{
+    RunFolder folder;
+    if (!folder.Start())
+        return false;
+    std::vector<double> idle, busy;
+    for (int i = -1; i < settings.pairs; ++i) {
+        double a = 0, b = 0;
+        if (!NextClickDelay(folder, false, &a) || !NextClickDelay(folder, true, &b)) {
+            Progress("responsiveness: the two tools did not start in order");
+            return false;
+        }
+        if (i < 0)
+            continue;
+        idle.push_back(a);
+        busy.push_back(b);
+        Progress("next click %d: idle tool %.1f ms, busy tool %.1f ms", i + 1, a, b);
+    }
+    Row("Next click handled after a direct start, tool idle at once", Ms(idle), "-", "-", "-", idle.size());
+    Row("Next click handled after a direct start, tool never idle (the wait is bounded at 1000 ms)", Ms(busy),
+        Ms(idle) + " (tool idle at once)", "(busy &minus; 1000 ms) / idle: " + RatioText(Ratios(busy, idle, 1000)),
+        "&le; 1.00", busy.size());
+    std::vector<double> extra;
+    for (std::size_t i = 0; i < busy.size(); ++i)
+        extra.push_back(busy[i] - idle[i]);
+    Summary e = Summarise(extra);
+    Row("Added by a never-idle tool (busy &minus; idle, per pair)", Text("%.1f ms", e.median), "1000 ms (the bound)",
+        RatioText(Ratios(extra, std::vector<double>(extra.size(), 1000.0))), "&le; 1.00", extra.size());
+    return true;
+}

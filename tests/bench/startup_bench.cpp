@@ -1,0 +1,110 @@
+// Start-up to a ready panel, and the memory the panel then holds, against the minimal program
+// bare and with the launcher's libraries and icons added.
+#include "benchmarks.h"
+#include "figures.h"
+#include "measuring.h"
+#include "paths.h"
+#include "process.h"
+#include "report.h"
+#include "text.h"
+
+#include <string>
+#include <vector>
+
+using namespace support;
+
+namespace {
+
+// Long enough for a window that has just shown to finish painting before its memory is read.
+constexpr DWORD kSettleMs = 300;
+
+struct StartUp {
+    double ms = 0;
+    double workingSetKb = 0, privateKb = 0;
+};
+
+bool MeasureStartUp(const std::wstring& program, StartUp* result)
+{
+    const long long begin = Now();
+    Process process(program);
+    if (!process.Started())
+        return false;
+    bool ready = false;
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < 15000) {
+        if (PanelReady(process.MainThreadId())) {
+            result->ms = Milliseconds(Now() - begin);
+            ready = true;
+            break;
+        }
+        if (WaitForSingleObject(process.Handle(), 1) != WAIT_TIMEOUT)
+            break;  // it ended
+    }
+    if (ready) {
+        Sleep(kSettleMs);
+        MemoryFigures memory;
+        ready = ReadMemory(process.Handle(), &memory);
+        result->workingSetKb = static_cast<double>(memory.workingSet) / 1024;
+        result->privateKb = static_cast<double>(memory.privateCommitted) / 1024;
+    }
+    process.Terminate();
+    Sleep(100);  // let the server tidy up after it before the next start
+    return ready;
+}
+
+}  // namespace
+
+bool BenchStartUp(const BenchSettings& settings)
+{
+    // The launcher, then the minimal program bare, with the launcher's libraries, and with its icons too.
+    struct Program {
+        std::wstring path;
+        const char* label;
+    };
+    const Program programs[] = {
+        {LauncherBuildPath(L"Vantrell.exe"), ""},
+        {Join(BuildDirectory(), L"minimal_window.exe"), ""},
+        {Join(BuildDirectory(), L"minimal_window_libraries.exe"), "minimal + ole32, shell32, OleInitialize"},
+        {Join(BuildDirectory(), L"minimal_window_icon.exe"),
+         "minimal + ole32, shell32, OleInitialize, the two window icons"},
+    };
+    constexpr int kPrograms = 4;
+    std::vector<double> ms[kPrograms], workingSet[kPrograms], privateBytes[kPrograms];
+    for (int i = -1; i < settings.pairs; ++i) {  // round -1 warms the caches and is not counted
+        StartUp results[kPrograms];
+        for (int p = 0; p < kPrograms; ++p)
+            if (!MeasureStartUp(programs[p].path, &results[p])) {
+                Progress("start-up: %s showed no ready window", Utf8(programs[p].path).c_str());
+                return false;
+            }
+        if (i < 0)
+            continue;
+        for (int p = 0; p < kPrograms; ++p) {
+            ms[p].push_back(results[p].ms);
+            workingSet[p].push_back(results[p].workingSetKb);
+            privateBytes[p].push_back(results[p].privateKb);
+        }
+        Progress("start-up %d: %.1f / %.1f / %.1f / %.1f ms, working set %.0f / %.0f / %.0f / %.0f KB", i + 1,
+                 results[0].ms, results[1].ms, results[2].ms, results[3].ms, results[0].workingSetKb,
+                 results[1].workingSetKb, results[2].workingSetKb, results[3].workingSetKb);
+    }
+    struct Figure {
+        const char* name;
+        std::vector<double>* values;
+        std::string (*format)(const std::vector<double>&);
+    };
+    const Figure figures[] = {
+        {"Start-up to a ready panel (shown, enabled, focus on 客显测试)", ms, Ms},
+        {"Working set after start-up", workingSet, Kb},
+        {"Private committed memory after start-up", privateBytes, Kb},
+    };
+    for (const Figure& f : figures) {
+        const std::vector<double>& ours = f.values[0];
+        Row(f.name, f.format(ours), f.format(f.values[1]), RatioText(Ratios(ours, f.values[1])), "&le; 1.05",
+            ours.size());
+        for (int p = 2; p < kPrograms; ++p)
+            Row(std::string("&nbsp;&nbsp;against ") + programs[p].label, f.format(ours), f.format(f.values[p]),
+                RatioText(Ratios(ours, f.values[p])), "-", ours.size());
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+// The launcher's two windows as a technician sees them: every button with its id, caption,
+// place and the tools it starts, and the styles both windows show.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace support {
+
+// Panel buttons; ids follow the order the panel defines them in.
+constexpr int kBurnInId = 100, kMonitorId = 110, kReceiptPrinterId = 120, kNetworkCardId = 130, kHardDiskId = 140,
+              kKeyboardId = 150, kCustomerDisplayId = 160;
+// Buttons of the platform selection window ("CPU平台选择").
+constexpr int kCeleronId = 100, kAtomId = 110;
+
+// How the launcher starts a tool.
+enum class StartKind { Direct, Shell, Batch };
+
+struct Tool {
+    const wchar_t* relativePath;  // below the run directory
+    StartKind kind;
+};
+
+struct Button {
+    int id;
+    const wchar_t* caption;
+    RECT client;              // left, top, right, bottom in its window's client area
+    std::vector<Tool> tools;  // in the order they start; none for the burn-in button
+};
+
+// The panel's seven buttons, in id order.
+extern const std::vector<Button> kPanelButtons;
+// The six panel buttons that start a tool (all but 拷机), in id order.
+extern const std::vector<Button> kLaunchingButtons;
+// Atom CPU and Celeron CPU; Celeron starts two tools.
+extern const std::vector<Button> kPlatformButtons;
+
+// The button with the id in the table, or null.
+const Button* FindButton(const std::vector<Button>& table, int id);
+// The button with the id in the table; the id must be there.
+const Button& ButtonOf(const std::vector<Button>& table, int id);
+// Every tool a button of either window starts.
+std::vector<Tool> AllTools();
+
+// Where Tab (step +1) or Shift+Tab (-1) takes the focus from the panel button with the id.
+int NextInTabCycle(int id, int step);
+// The panel's Tab cycle, starting at the button that has the focus at start.
+extern const std::vector<int> kTabCycle;
+
+// Both windows: caption, system menu and clipped children, nothing else of the launcher's own.
+constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+// Every button of both windows: a multi-line push button, text centred both ways, a tab stop.
+constexpr DWORD kButtonStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | BS_MULTILINE | BS_CENTER | BS_VCENTER;
+
+}  // namespace support

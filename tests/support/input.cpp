@@ -1,0 +1,155 @@
+#include "input.h"
+
+#include "screen.h"
+#include "wait.h"
+
+#include <utility>
+
+namespace support {
+
+namespace {
+
+INPUT MouseInput(DWORD flags, POINT at)
+{
+    // Absolute coordinates run from 0 to 65535 across the primary screen; rounded up so that
+    // scaling back lands on the same pixel.
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((at.x * 65536LL + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((at.y * 65536LL + height - 1) / height);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+// Every event carries the point, so a button event can never land where the cursor was before.
+void AddClick(std::vector<INPUT>& inputs, POINT at)
+{
+    inputs.push_back(MouseInput(MOUSEEVENTF_MOVE, at));
+    inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, at));
+    inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, at));
+}
+
+void Send(std::vector<INPUT> inputs)
+{
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+INPUT KeyInput(WORD virtualKey, bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    switch (virtualKey) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+        input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        break;
+    }
+    if (up)
+        input.ki.dwFlags |= KEYEVENTF_KEYUP;
+    return input;
+}
+
+void SendKey(WORD virtualKey, bool up)
+{
+    Send({KeyInput(virtualKey, up)});
+}
+
+}  // namespace
+
+bool MoveCursorTo(POINT at)
+{
+    return WaitFor([&] {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        if (cursor.x == at.x && cursor.y == at.y)
+            return true;
+        Send({MouseInput(MOUSEEVENTF_MOVE, at)});
+        return false;
+    }, 3000);
+}
+
+void ClickAt(POINT point, int count)
+{
+    MoveCursorTo(point);
+    std::vector<INPUT> inputs;
+    for (int i = 0; i < count; ++i)
+        AddClick(inputs, point);
+    Send(inputs);
+}
+
+POINT CentreOf(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+bool ClickButton(HWND button, int count)
+{
+    if (!MakeForeground(GetAncestor(button, GA_ROOT)))
+        return false;
+    POINT centre = CentreOf(button);
+    if (WindowFromPoint(centre) != button)
+        return false;
+    ClickAt(centre, count);
+    return true;
+}
+
+void DragWithMouse(POINT from, POINT to)
+{
+    MoveCursorTo(from);
+    Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, from)});
+    Sleep(50);
+    // Moving in steps, as a hand does: the move loop follows each one.
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+        POINT at = {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        Send({MouseInput(MOUSEEVENTF_MOVE, at)});
+        Sleep(20);
+    }
+    Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, to)});
+}
+
+void ClickEach(const std::vector<POINT>& points)
+{
+    if (!points.empty())
+        MoveCursorTo(points.front());
+    std::vector<INPUT> inputs;
+    for (POINT point : points)
+        AddClick(inputs, point);
+    Send(inputs);
+}
+
+void PressKey(WORD virtualKey, unsigned modifiers)
+{
+    const std::pair<unsigned, WORD> held[] = {{kShift, VK_SHIFT}, {kAlt, VK_MENU}};
+    auto allDown = [&] {
+        for (auto [bit, key] : held)
+            if ((modifiers & bit) && GetAsyncKeyState(key) >= 0)
+                return false;
+        return true;
+    };
+    // A change of the active window can reset the key state a moment after a modifier went
+    // down; it must still be down after a short pause, or it is pressed again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (auto [bit, key] : held)
+            if ((modifiers & bit) && GetAsyncKeyState(key) >= 0)
+                SendKey(key, false);
+        WaitFor(allDown, 3000);
+        if (modifiers == kNoModifier)
+            break;
+        Sleep(100);
+        if (allDown())
+            break;
+    }
+    SendKey(virtualKey, false);
+    SendKey(virtualKey, true);
+    for (auto [bit, key] : held)
+        if (modifiers & bit)
+            SendKey(key, true);
+}
+
+}  // namespace support

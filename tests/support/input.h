@@ -1,0 +1,27 @@
+// Real mouse and keyboard input (SendInput), as a technician's hand gives it.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace support {
+
+// Moves the cursor to the point and waits until it is there.
+bool MoveCursorTo(POINT at);
+// Left clicks at a screen point, count times in one burst of input.
+void ClickAt(POINT point, int count = 1);
+POINT CentreOf(HWND window);
+// Brings the button's window forward, checks nothing covers the button, clicks its centre.
+bool ClickButton(HWND button, int count = 1);
+// Presses the left button at one point, moves in steps to another and releases it there.
+void DragWithMouse(POINT from, POINT to);
+// One burst of input: the cursor goes to each point in turn and clicks once there.
+void ClickEach(const std::vector<POINT>& points);
+
+enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kAlt = 2 };
+// Presses and releases a key, holding the modifiers; waits until the held modifiers show down,
+// and stay down a moment, before the key, so that the key is never seen without them.
+void PressKey(WORD virtualKey, unsigned modifiers = kNoModifier);
+
+}  // namespace support

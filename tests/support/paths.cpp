@@ -1,0 +1,64 @@
+#include "paths.h"
+
+#include <windows.h>
+
+namespace support {
+
+std::wstring BuildDirectory()
+{
+    std::wstring module(32768, L'\0');
+    module.resize(GetModuleFileNameW(nullptr, &module[0], static_cast<DWORD>(module.size())));
+    return FolderOf(module);
+}
+
+std::wstring LauncherBuildPath(const std::wstring& build)
+{
+    return Join(BuildDirectory(), build);
+}
+
+std::wstring Join(const std::wstring& directory, const std::wstring& name)
+{
+    return !directory.empty() && directory.back() == L'\\' ? directory + name : directory + L"\\" + name;
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    std::size_t cut = path.find_last_of(L'\\');
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+}
+
+std::wstring ComparablePath(const std::wstring& path)
+{
+    std::wstring result(32768, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(result.size()), &result[0], nullptr);
+    result = length > 0 && length < result.size() ? result.substr(0, length) : path;
+    std::wstring longer(32768, L'\0');
+    length = GetLongPathNameW(result.c_str(), &longer[0], static_cast<DWORD>(longer.size()));
+    if (length > 0 && length < longer.size())
+        result = longer.substr(0, length);
+    while (!result.empty() && result.back() == L'\\')
+        result.pop_back();
+    if (!result.empty())
+        CharUpperBuffW(&result[0], static_cast<DWORD>(result.size()));
+    return result;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return ComparablePath(a) == ComparablePath(b);
+}
+
+bool IsInside(const std::wstring& path, const std::wstring& folder)
+{
+    const std::wstring inner = ComparablePath(path), prefix = ComparablePath(folder) + L"\\";
+    return inner.size() > prefix.size() && inner.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::wstring ForFileFunctions(const std::wstring& path)
+{
+    if (path.size() >= MAX_PATH - 12 && path.size() > 2 && path[1] == L':' && path[2] == L'\\')
+        return L"\\\\?\\" + path;
+    return path;
+}
+
+}  // namespace support

@@ -1,0 +1,29 @@
+// Paths as the tests need them: where the built programs are, and comparing what a tool
+// recorded with what was expected. All UTF-16, so that any name works under any code page.
+#pragma once
+
+#include <string>
+
+namespace support {
+
+// The folder of this test program; the stub tools and the other test programs are built beside it.
+std::wstring BuildDirectory();
+// The launcher build of that name ("Vantrell.exe", "Vantrell_failing_heap.exe") to copy into a
+// run folder.
+std::wstring LauncherBuildPath(const std::wstring& build);
+
+// directory + '\' + name, without doubling the separator after a drive root ("R:\").
+std::wstring Join(const std::wstring& directory, const std::wstring& name);
+// The path up to its last separator ("" if it has none).
+std::wstring FolderOf(const std::wstring& path);
+// The form in which two names of one file are equal: full, long names, upper case, no trailing
+// separator. For sets of programs that are compared as a whole.
+std::wstring ComparablePath(const std::wstring& path);
+// True when both name the same file or folder.
+bool SamePath(const std::wstring& a, const std::wstring& b);
+// Whether the path lies inside the folder.
+bool IsInside(const std::wstring& path, const std::wstring& folder);
+// The path as the file functions take it past MAX_PATH (with the \\?\ prefix there).
+std::wstring ForFileFunctions(const std::wstring& path);
+
+}  // namespace support

@@ -1,0 +1,148 @@
+#include "process.h"
+
+#include "paths.h"
+#include "screen.h"
+#include "wait.h"
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+namespace support {
+
+namespace {
+
+const wchar_t kWindowClass[] = L"VantrellWindow";
+
+BOOL CALLBACK CollectVisible(HWND window, LPARAM context)
+{
+    auto* search = reinterpret_cast<std::pair<DWORD, std::vector<HWND>*>*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search->first && IsWindowVisible(window))
+        search->second->push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+Process::Process(const std::wstring& program, const std::wstring& currentDirectory)
+{
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        currentDirectory.empty() ? nullptr : currentDirectory.c_str(), &startup, &process_))
+        process_ = {};
+    else
+        AllowSetForegroundWindow(process_.dwProcessId);
+}
+
+Process::~Process()
+{
+    if (process_.hProcess == nullptr)
+        return;
+    Terminate();
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+}
+
+bool Process::Running() const
+{
+    return process_.hProcess != nullptr && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool Process::WaitForExit(DWORD* exitCode, DWORD timeoutMs) const
+{
+    if (process_.hProcess == nullptr || WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return false;
+    return GetExitCodeProcess(process_.hProcess, exitCode) != FALSE;
+}
+
+std::vector<HWND> Process::VisibleWindows() const
+{
+    std::vector<HWND> windows;
+    std::pair<DWORD, std::vector<HWND>*> search{process_.dwProcessId, &windows};
+    EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&search));
+    return windows;
+}
+
+void Process::Terminate()
+{
+    if (Running())
+        TerminateProcess(process_.hProcess, 1);
+    if (process_.hProcess != nullptr)
+        WaitForSingleObject(process_.hProcess, 10000);
+}
+
+HWND Launcher::WaitForPanel(DWORD timeoutMs) const
+{
+    HWND panel = nullptr;
+    WaitFor([&] {
+        for (HWND window : VisibleWindows())
+            if (ClassOf(window) == kWindowClass) {
+                panel = window;
+                return true;
+            }
+        return !Running();
+    }, timeoutMs);
+    return panel;
+}
+
+void Launcher::End(bool gracefully)
+{
+    if (!Running())
+        return;
+    if (gracefully)
+        for (HWND window : VisibleWindows())
+            if (ClassOf(window) == kWindowClass && IsWindowEnabled(window))
+                PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD exitCode = 0;
+    if (!gracefully || !WaitForExit(&exitCode))
+        Terminate();
+}
+
+bool ProgramsRunningFrom(const std::vector<std::wstring>& folders, DWORD except)
+{
+    HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (processes == INVALID_HANDLE_VALUE)
+        return false;
+    bool running = false;
+    PROCESSENTRY32W process = {};
+    process.dwSize = sizeof process;
+    for (BOOL more = Process32FirstW(processes, &process); more && !running;
+         more = Process32NextW(processes, &process)) {
+        if (process.th32ProcessID == except || process.th32ProcessID == GetCurrentProcessId())
+            continue;
+        // The first module of a process is its program.
+        HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process.th32ProcessID);
+        if (modules == INVALID_HANDLE_VALUE)
+            continue;
+        MODULEENTRY32W module = {};
+        module.dwSize = sizeof module;
+        if (Module32FirstW(modules, &module))
+            for (const std::wstring& folder : folders)
+                running = running || IsInside(module.szExePath, folder);
+        CloseHandle(modules);
+    }
+    CloseHandle(processes);
+    return running;
+}
+
+bool ReadMemory(HANDLE process, MemoryFigures* figures)
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(process, &counters, sizeof counters))
+        return false;
+    figures->workingSet = counters.WorkingSetSize;
+    figures->privateCommitted = 0;
+    MEMORY_BASIC_INFORMATION region;
+    for (const char* at = nullptr; VirtualQueryEx(process, at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            figures->privateCommitted += region.RegionSize;
+    }
+    return counters.WorkingSetSize != 0;
+}
+
+}  // namespace support

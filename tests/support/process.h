@@ -1,0 +1,59 @@
+// Programs a test starts, the launcher among them, and what can be read of them from outside.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace support {
+
+// A program this test started; terminated with the object if it still runs.
+class Process {
+public:
+    // Starts the program with the given current directory (the test's own if empty).
+    explicit Process(const std::wstring& program, const std::wstring& currentDirectory = L"");
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    bool Started() const { return process_.hProcess != nullptr; }
+    DWORD Id() const { return process_.dwProcessId; }
+    DWORD MainThreadId() const { return process_.dwThreadId; }
+    HANDLE Handle() const { return process_.hProcess; }
+    bool Running() const;
+    // Waits for the process to end; false if it is still running at the deadline.
+    bool WaitForExit(DWORD* exitCode, DWORD timeoutMs = 15000) const;
+    // Visible top-level windows of the process.
+    std::vector<HWND> VisibleWindows() const;
+    // Terminates it and waits until it is gone.
+    void Terminate();
+
+private:
+    PROCESS_INFORMATION process_ = {};
+};
+
+// The launcher: a process with the panel, the top-level window of class "VantrellWindow".
+class Launcher : public Process {
+public:
+    using Process::Process;
+    // The visible panel, once it shows (null if it never does).
+    HWND WaitForPanel(DWORD timeoutMs = 15000) const;
+    // Asks the panel to close (as the close box would), terminating if that does not end it.
+    void End(bool gracefully);
+};
+
+// Whether any process but the given one runs a program stored in one of the folders.
+bool ProgramsRunningFrom(const std::vector<std::wstring>& folders, DWORD except);
+
+// What another process holds of memory; zero where the system cannot tell.
+struct MemoryFigures {
+    SIZE_T workingSet = 0;
+    // Committed memory private to it, summed over its address space: the process counters'
+    // PrivateUsage is not filled in for another process everywhere.
+    SIZE_T privateCommitted = 0;
+};
+// False when the figures cannot be read.
+bool ReadMemory(HANDLE process, MemoryFigures* figures);
+
+}  // namespace support

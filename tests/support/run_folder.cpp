@@ -1,0 +1,232 @@
+#include "run_folder.h"
+
+#include "paths.h"
+#include "screen.h"
+#include "stub_log.h"
+#include "text.h"
+#include "wait.h"
+
+#include "input.h"
+
+#include <algorithm>
+
+namespace support {
+
+RunFolder::RunFolder(const RunFolderOptions& options)
+{
+    folder_ = scratch_.NewTempFolder();
+    log_ = Join(folder_, L"stub.log");
+    runDirectory_ = options.onDrive.empty() ? Join(folder_, options.runFolderName) : options.onDrive + L"\\";
+    Install(options);
+}
+
+RunFolder::~RunFolder()
+{
+    bool failed = ::testing::Test::HasFailure();
+    if (launcher_) {
+        if (!failed)
+            WaitForToolsToEnd();
+        // The panel closes only once a platform selection window left open is gone.
+        if (HWND platform = launcher_->Running() ? PlatformWindow() : nullptr) {
+            PostMessageW(platform, WM_CLOSE, 0, 0);
+            WaitForPlatformWindowToGo(5000);
+        }
+        launcher_->End(!failed);
+        launcher_.reset();
+    }
+}
+
+void RunFolder::Install(const RunFolderOptions& options)
+{
+    const std::wstring build = BuildDirectory(), stub = Join(build, L"stub_tool.exe");
+    const std::wstring launcher = Join(runDirectory_, L"Vantrell.exe");
+    scratch_.MakeFolder(runDirectory_);
+    scratch_.Copy(LauncherBuildPath(options.launcherBuild), launcher);
+
+    // The batch tool records itself through a stub kept outside the run directory.
+    recorder_ = Join(folder_, L"recorder\\stub_tool.exe");
+    scratch_.MakeFolder(FolderOf(recorder_));
+    scratch_.Copy(stub, recorder_);
+
+    const std::vector<Tool> tools = AllTools();
+    std::vector<std::wstring> targets = {launcher};
+    for (const Tool& tool : tools) {
+        std::wstring path = ToolPath(tool);
+        targets.push_back(path);
+        if (!options.withTools)
+            continue;
+        scratch_.MakeFolder(FolderOf(path));
+        if (options.toolForm == ToolForm::EmptyFile)
+            scratch_.Write(path, "");
+        else if (options.toolForm == ToolForm::Folder)
+            scratch_.MakeFolder(path);
+        else if (options.toolForm == ToolForm::Missing)
+            continue;
+        else if (tool.kind == StartKind::Batch)
+            scratch_.Write(path, BatchRecorderText());
+        else
+            scratch_.Copy(tool.relativePath == options.busyTool ? Join(build, L"stub_busy_tool.exe") : stub, path);
+    }
+
+    // A start whose path is not quoted tries each prefix ending at a blank: put a recording
+    // stub at every such place that lies in folders this test owns.
+    const std::size_t owned = options.onDrive.empty() ? folder_.size() : runDirectory_.size();
+    for (const std::wstring& target : targets)
+        for (std::size_t blank = target.find(L' ', owned); blank != std::wstring::npos;
+             blank = target.find(L' ', blank + 1)) {
+            std::wstring decoy = target.substr(0, blank) + L".exe";
+            if (std::find(decoys_.begin(), decoys_.end(), decoy) != decoys_.end())
+                continue;
+            decoys_.push_back(decoy);
+            scratch_.Copy(stub, decoy);
+        }
+
+    if (options.readOnly) {
+        std::vector<std::wstring> marked = {runDirectory_};
+        for (const Tool& tool : tools)
+            for (const std::wstring& path : {FolderOf(ToolPath(tool)), ToolPath(tool)})
+                if (std::find(marked.begin(), marked.end(), path) == marked.end())
+                    marked.push_back(path);
+        for (const std::wstring& path : marked) {
+            DWORD attributes = GetFileAttributesW(ForFileFunctions(path).c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES)
+                SetFileAttributesW(ForFileFunctions(path).c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+        }
+    }
+}
+
+std::string RunFolder::BatchRecorderText() const
+{
+    // cmd.exe reads a batch file in the console's code page; the recorder lies in the test's
+    // own temp folder, whose name is plain ASCII.
+    return "@echo off\r\n\"" + InCodePage(recorder_, CP_OEMCP) + "\" \"%~f0\"\r\n";
+}
+
+bool RunFolder::Start()
+{
+    SetEnvironmentVariableW(kStubLogVariable, log_.c_str());
+    // Started from elsewhere, so that the run directory must come from the launcher itself.
+    const std::wstring program = Join(runDirectory_, L"Vantrell.exe");
+    launcher_ = std::make_unique<support::Launcher>(program, folder_);
+    if (!launcher_->Started()) {
+        ADD_FAILURE() << "could not start " << program << " (error " << GetLastError() << ")";
+        return false;
+    }
+    panel_ = launcher_->WaitForPanel();
+    if (panel_ == nullptr) {
+        ADD_FAILURE() << "the launcher showed no panel";
+        return false;
+    }
+    return true;
+}
+
+std::wstring RunFolder::ToolPath(const Tool& tool) const
+{
+    return Join(runDirectory_, tool.relativePath);
+}
+
+std::vector<std::wstring> RunFolder::ToolPaths(const Button& button) const
+{
+    std::vector<std::wstring> paths;
+    for (const Tool& tool : button.tools)
+        paths.push_back(ToolPath(tool));
+    return paths;
+}
+
+HWND RunFolder::Focus() const
+{
+    return FocusedWindow(panel_);
+}
+
+HWND RunFolder::PlatformWindow() const
+{
+    for (HWND window : launcher_->VisibleWindows())
+        if (window != panel_ && ClassOf(window) == L"VantrellWindow")
+            return window;
+    return nullptr;
+}
+
+HWND RunFolder::WaitForPlatformWindow(DWORD timeoutMs) const
+{
+    HWND window = nullptr;
+    WaitFor([&] { return (window = PlatformWindow()) != nullptr; }, timeoutMs);
+    return window;
+}
+
+bool RunFolder::WaitForPlatformWindowToGo(DWORD timeoutMs) const
+{
+    return WaitFor([&] { return PlatformWindow() == nullptr; }, timeoutMs);
+}
+
+::testing::AssertionResult RunFolder::OpenPlatformWindow(HWND* platform, DWORD timeoutMs)
+{
+    if (!ClickButton(PanelButton(kBurnInId)))
+        return ::testing::AssertionFailure() << "the burn-in button could not be clicked";
+    HWND window = WaitForPlatformWindow(timeoutMs);
+    if (window == nullptr)
+        return ::testing::AssertionFailure() << "no platform selection window opened";
+    if (platform != nullptr)
+        *platform = window;
+    // The window shows a moment before the panel is disabled for it.
+    if (!WaitFor([&] { return !IsWindowEnabled(panel_); }, timeoutMs))
+        return ::testing::AssertionFailure() << "the panel stayed enabled under the platform window";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RunFolder::ClosePlatformWindow(CloseWay way, DWORD timeoutMs)
+{
+    HWND platform = PlatformWindow();
+    if (platform == nullptr)
+        return ::testing::AssertionFailure() << "no platform selection window to close";
+    ::testing::AssertionResult closed = Close(platform, way);
+    if (!closed)
+        return closed;
+    if (!WaitForPlatformWindowToGo(timeoutMs))
+        return ::testing::AssertionFailure() << "the platform window is still open after " << NameOf(way);
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<ToolStart> RunFolder::Starts() const
+{
+    std::vector<ToolStart> starts;
+    for (const StubRecord& record : ReadStubLog(log_)) {
+        std::wstring program = record.module;
+        // Remembered per module: a long run's log has thousands of lines naming a few programs.
+        auto known = isRecorder_.find(program);
+        if (known == isRecorder_.end())
+            known = isRecorder_.emplace(program, SamePath(program, recorder_)).first;
+        if (known->second)
+            program = LastQuotedArgument(record.commandLine);
+        starts.push_back({program, record.directory, record.stamp, record.created});
+    }
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](const ToolStart& a, const ToolStart& b) { return a.created < b.created; });
+    return starts;
+}
+
+void RunFolder::WaitForStarts(std::size_t count)
+{
+    WaitFor([&] { return Starts().size() >= count; });
+    WaitForToolsToEnd();
+}
+
+void RunFolder::WaitForToolsToEnd()
+{
+    if (launcher_)
+        WaitFor([&] { return !ProgramsRunningFrom({folder_, runDirectory_}, launcher_->Id()); }, 15000);
+}
+
+std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t from)
+{
+    return std::vector<ToolStart>(starts.begin() + std::min(from, starts.size()), starts.end());
+}
+
+std::wstring Listed(const std::vector<ToolStart>& starts)
+{
+    std::wstring text;
+    for (const ToolStart& start : starts)
+        text += L"\n  " + start.program + L" in " + start.directory;
+    return text.empty() ? L" nothing" : text;
+}
+
+}  // namespace support

@@ -1,0 +1,98 @@
+// The test fixture every suite that drives the real launcher stands on: a run folder with a
+// copy of the launcher, stub tools at the tool paths and decoys where a badly quoted start
+// would land, the launcher running in it, and the stub log to see what started.
+#pragma once
+
+#include "buttons.h"
+#include "closing.h"
+#include "process.h"
+#include "scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// What stands at each tool path.
+enum class ToolForm { Stub, Missing, EmptyFile, Folder };
+
+struct RunFolderOptions {
+    // Where the launcher goes: a folder name under the test's temp folder, or, when
+    // onDrive is set, the root of that drive (L"R:").
+    std::wstring runFolderName = L"run dir";
+    std::wstring onDrive;
+    bool withTools = true;                          // false: no "POS Test Tools" folder at all
+    std::wstring busyTool;                          // a tool path that gets the never-idle stub
+    std::wstring launcherBuild = L"Vantrell.exe";   // which build of the launcher to copy
+    ToolForm toolForm = ToolForm::Stub;             // with the tool folders in place
+    bool readOnly = false;  // the run directory, tool folders and tools marked read-only
+};
+
+// What one start of a tool left in the log.
+struct ToolStart {
+    std::wstring program;    // the tool's path (for the batch file: the batch file)
+    std::wstring directory;  // its current directory
+    long long stamp;         // when it ran its first instruction (QueryPerformanceCounter)
+    long long created;       // when the system created its process (FILETIME)
+};
+
+class RunFolder {
+public:
+    explicit RunFolder(const RunFolderOptions& options = {});
+    ~RunFolder();
+
+    // Starts the launcher and waits for its panel; false (with the reason recorded) if none shows.
+    bool Start();
+
+    const std::wstring& RunDirectory() const { return runDirectory_; }
+    std::wstring ToolPath(const Tool& tool) const;
+    // The paths of the tools the button starts, in the order it starts them.
+    std::vector<std::wstring> ToolPaths(const Button& button) const;
+    const std::vector<std::wstring>& Decoys() const { return decoys_; }
+    const std::wstring& StubLogPath() const { return log_; }
+
+    support::Launcher& Launcher() { return *launcher_; }
+    HWND Panel() const { return panel_; }
+    HWND PanelButton(int id) const { return GetDlgItem(panel_, id); }
+    HWND Focus() const;
+
+    // The launcher's visible "VantrellWindow" other than the panel: the platform selection
+    // window while it is open, else null.
+    HWND PlatformWindow() const;
+    HWND WaitForPlatformWindow(DWORD timeoutMs = 10000) const;
+    bool WaitForPlatformWindowToGo(DWORD timeoutMs = 10000) const;
+    // Clicks 拷机 and waits for the platform selection window and the panel disabled under it.
+    ::testing::AssertionResult OpenPlatformWindow(HWND* platform = nullptr, DWORD timeoutMs = 10000);
+    // Closes the open platform selection window the given way and waits until it is gone.
+    ::testing::AssertionResult ClosePlatformWindow(CloseWay way, DWORD timeoutMs = 10000);
+
+    // Starts recorded so far, in the order the processes were created.
+    std::vector<ToolStart> Starts() const;
+    // Waits until at least count starts were recorded and no started program still runs.
+    void WaitForStarts(std::size_t count);
+    // Waits until every program the launcher started has ended, so the log is complete.
+    void WaitForToolsToEnd();
+
+private:
+    void Install(const RunFolderOptions& options);
+    // The batch tool's text: it has the recorder log the batch file's own full path.
+    std::string BatchRecorderText() const;
+
+    Scratch scratch_;
+    std::wstring folder_, runDirectory_, log_, recorder_;
+    std::vector<std::wstring> decoys_;
+    mutable std::map<std::wstring, bool> isRecorder_;  // module -> whether it is the batch's recorder
+    std::unique_ptr<support::Launcher> launcher_;
+    HWND panel_ = nullptr;
+};
+
+// The starts from the given index on.
+std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t from);
+// One line per start, for failure messages.
+std::wstring Listed(const std::vector<ToolStart>& starts);
+
+}  // namespace support

@@ -1,0 +1,119 @@
+#include "screen.h"
+
+#include "input.h"
+#include "wait.h"
+
+namespace support {
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+RECT RectInParent(HWND child)
+{
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+HWND FocusedWindow(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+std::vector<HWND> ChildrenOf(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+bool OriginOnThisScreen(const std::vector<Centring>& table, POINT* origin)
+{
+    const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (const Centring& centring : table)
+        if (centring.screen.cx == screen.cx && centring.screen.cy == screen.cy) {
+            *origin = centring.origin;
+            return true;
+        }
+    return false;
+}
+
+bool MakeForeground(HWND window)
+{
+    auto isForeground = [&] { return GetForegroundWindow() == window; };
+    if (isForeground())
+        return true;
+    SetForegroundWindow(window);
+    if (WaitFor(isForeground, 3000))
+        return true;
+    POINT caption;
+    if (FindHitPoint(window, HTCAPTION, &caption))
+        ClickAt(caption);
+    return WaitFor(isForeground, 3000);
+}
+
+bool SettleInFront(HWND window)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!MakeForeground(window))
+            continue;
+        DWORD since = GetTickCount();
+        bool stayed = WaitFor([&] {
+            if (GetForegroundWindow() != window)
+                return true;  // lost it again: try anew
+            return GetTickCount() - since >= 300;
+        }, 5000) && GetForegroundWindow() == window;
+        // Its thread has now handled what was queued for it (late focus events among them); still in front?
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+        Sleep(300);
+        if (stayed && GetForegroundWindow() == window)
+            return true;
+    }
+    return false;
+}
+
+bool FindHitPoint(HWND window, LRESULT hitCode, POINT* point)
+{
+    RECT outer;
+    GetWindowRect(window, &outer);
+    POINT clientOrigin = {0, 0};
+    ClientToScreen(window, &clientOrigin);
+    auto hit = [&](LONG x, LONG y) { return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == hitCode; };
+    // Along the middle of the title bar, which lies between the top edge and the client area.
+    const LONG y = (outer.top + clientOrigin.y) / 2;
+    LONG right = outer.right - 1;
+    while (right >= outer.left && !hit(right, y))
+        --right;
+    if (right < outer.left)
+        return false;
+    LONG left = right;
+    while (left - 1 >= outer.left && hit(left - 1, y))
+        --left;
+    LONG top = y, bottom = y, middle = (left + right) / 2;
+    while (top - 1 >= outer.top && hit(middle, top - 1))
+        --top;
+    while (bottom + 1 < clientOrigin.y && hit(middle, bottom + 1))
+        ++bottom;
+    *point = {middle, (top + bottom) / 2};
+    return true;
+}
+
+}  // namespace support

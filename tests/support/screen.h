@@ -1,0 +1,38 @@
+// What is on the screen: windows, their texts and places, which one is in front, where
+// the focus is.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace support {
+
+std::wstring ClassOf(HWND window);
+std::wstring TextOf(HWND window);
+// The window rectangle in the parent's client coordinates.
+RECT RectInParent(HWND child);
+// The window with the keyboard focus in the thread that owns the given window.
+HWND FocusedWindow(HWND window);
+// The child windows, first to last.
+std::vector<HWND> ChildrenOf(HWND parent);
+
+// The expected top-left corner of a centred window for each screen size a run may have.
+struct Centring {
+    SIZE screen;
+    POINT origin;
+};
+// The origin for this run's screen; false when the table has none for its size.
+bool OriginOnThisScreen(const std::vector<Centring>& table, POINT* origin);
+
+// Makes the window the foreground window (clicking its caption if asked nicely fails).
+bool MakeForeground(HWND window);
+// Brings the window to the front and waits until it has stayed there a moment: late focus
+// events of the windowing system can otherwise swallow the next key or its modifier.
+bool SettleInFront(HWND window);
+// The centre of the first point of the window's non-client area that answers the hit code
+// (HTCLOSE: the close box, HTCAPTION: the title bar).
+bool FindHitPoint(HWND window, LRESULT hitCode, POINT* point);
+
+}  // namespace support

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace support {
+
+// Polls until the condition holds; false once the time is up.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+
+}  // namespace support
