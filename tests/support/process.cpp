@@ -9,9 +9,9 @@
 
 namespace support {
 
-namespace {
+const wchar_t kLauncherWindowClass[] = L"VantrellWindow";
 
-const wchar_t kWindowClass[] = L"VantrellWindow";
+namespace {
 
 BOOL CALLBACK CollectVisible(HWND window, LPARAM context)
 {
@@ -79,7 +79,7 @@ HWND Launcher::WaitForPanel(DWORD timeoutMs) const
     HWND panel = nullptr;
     WaitFor([&] {
         for (HWND window : VisibleWindows())
-            if (ClassOf(window) == kWindowClass) {
+            if (ClassOf(window) == kLauncherWindowClass) {
                 panel = window;
                 return true;
             }
@@ -94,7 +94,7 @@ void Launcher::End(bool gracefully)
         return;
     if (gracefully)
         for (HWND window : VisibleWindows())
-            if (ClassOf(window) == kWindowClass && IsWindowEnabled(window))
+            if (ClassOf(window) == kLauncherWindowClass && IsWindowEnabled(window))
                 PostMessageW(window, WM_CLOSE, 0, 0);
     DWORD exitCode = 0;
     if (!gracefully || !WaitForExit(&exitCode))

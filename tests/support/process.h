@@ -8,6 +8,9 @@
 
 namespace support {
 
+// The class of both launcher windows, the panel and the platform selection window.
+extern const wchar_t kLauncherWindowClass[];
+
 // A program this test started; terminated with the object if it still runs.
 class Process {
 public:

@@ -141,7 +141,7 @@ HWND RunFolder::Focus() const
 HWND RunFolder::PlatformWindow() const
 {
     for (HWND window : launcher_->VisibleWindows())
-        if (window != panel_ && ClassOf(window) == L"VantrellWindow")
+        if (window != panel_ && ClassOf(window) == kLauncherWindowClass)
             return window;
     return nullptr;
 }
