@@ -33,6 +33,15 @@ std::string FolderOf(const std::string& path)
     return cut < 0 ? "" : path.substr(0, cut);
 }
 
+// Where a build of the launcher comes from: beside the test program, unless
+// VANTRELL_LAUNCHER_DIR names another folder (say, one holding the 32-bit builds).
+std::string LauncherBuild(const std::string& name)
+{
+    char folder[MAX_PATH];
+    DWORD length = GetEnvironmentVariableA("VANTRELL_LAUNCHER_DIR", folder, sizeof folder);
+    return Join(length > 0 && length < sizeof folder ? std::string(folder, length) : driver::BuildDirectory(), name);
+}
+
 }  // namespace
 
 Bench::Bench(const BenchOptions& options)
@@ -63,7 +72,7 @@ void Bench::Install(const BenchOptions& options)
 {
     const std::string build = driver::BuildDirectory();
     scratch_.MakeFolder(runDirectory_);
-    scratch_.Copy(Join(build, options.launcherBuild), Join(runDirectory_, "Vantrell.exe"));
+    scratch_.Copy(LauncherBuild(options.launcherBuild), Join(runDirectory_, "Vantrell.exe"));
 
     // The batch tool records itself through a stub kept outside the run directory.
     recorder_ = Join(folder_, "recorder\\stub_tool.exe");
