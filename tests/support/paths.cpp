@@ -13,7 +13,10 @@ std::wstring BuildDirectory()
 
 std::wstring LauncherBuildPath(const std::wstring& build)
 {
-    return Join(BuildDirectory(), build);
+    // VANTRELL_LAUNCHER_DIR may name another folder of launcher builds (the 32-bit ones, say).
+    wchar_t folder[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(L"VANTRELL_LAUNCHER_DIR", folder, MAX_PATH);
+    return Join(length > 0 && length < MAX_PATH ? std::wstring(folder, length) : BuildDirectory(), build);
 }
 
 std::wstring Join(const std::wstring& directory, const std::wstring& name)

@@ -9,7 +9,7 @@ namespace support {
 // The folder of this test program; the stub tools and the other test programs are built beside it.
 std::wstring BuildDirectory();
 // The launcher build of that name ("Vantrell.exe", "Vantrell_failing_heap.exe") to copy into a
-// run folder.
+// run folder: beside the test program, or in the folder VANTRELL_LAUNCHER_DIR names.
 std::wstring LauncherBuildPath(const std::wstring& build);
 
 // directory + '\' + name, without doubling the separator after a drive root ("R:\").
