@@ -83,7 +83,8 @@ TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
     } else {
         HWND ok = GetDlgItem(box, IDOK);
         ASSERT_NE(ok, nullptr);
-        ASSERT_TRUE(ClickButton(ok));
+        // A slow machine may still be laying the box out: click once the button is in reach.
+        ASSERT_TRUE(WaitFor([&] { return ClickButton(ok); }, 5000)) << "the OK button could not be clicked";
     }
     DWORD exitCode = 0;
     ASSERT_TRUE(folder.Launcher().WaitForExit(&exitCode)) << "the launcher is still running";
