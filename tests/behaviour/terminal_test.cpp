@@ -30,13 +30,6 @@ void ExpectStarted(RunFolder& folder, std::size_t from, const Button& button, co
     }
 }
 
-void ExpectNoDecoyRan(RunFolder& folder)
-{
-    for (const ToolStart& start : folder.Starts())
-        for (const std::wstring& decoy : folder.Decoys())
-            EXPECT_FALSE(SamePath(start.program, decoy)) << "the decoy " << decoy << " ran";
-}
-
 // Clicks each of the panel's launching buttons in turn; each starts its tool once, nothing shows.
 void ExpectEachPanelToolStartsIn(RunFolder& folder, const std::wstring& directory)
 {
@@ -124,22 +117,22 @@ TEST(ElevationRequiredTest, EveryToolStartsOnceThroughTheShellInTheRunDirectory)
 // "=R:" variable of the environment it hands down.
 TEST(DriveRootTest, ToolsRunInTheRootWhateverTheDrivesRememberedFolder)
 {
-    const wchar_t* drive = _wgetenv(L"VANTRELL_TEST_ROOT_DRIVE");
-    if (drive == nullptr || *drive == L'\0')
+    const std::wstring drive = TestRootDrive();
+    if (drive.empty())
         GTEST_SKIP() << "VANTRELL_TEST_ROOT_DRIVE names no writable drive";
     RunFolderOptions options;
     options.onDrive = drive;
     RunFolder folder(options);
-    const std::wstring remembered = std::wstring(drive) + L"\\remembered";
+    const std::wstring remembered = drive + L"\\remembered";
     ASSERT_TRUE(CreateDirectoryW(remembered.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
 
-    const std::wstring variable = L"=" + std::wstring(drive);
+    const std::wstring variable = L"=" + drive;
     ASSERT_TRUE(SetEnvironmentVariableW(variable.c_str(), remembered.c_str()));
     bool started = folder.Start();
     SetEnvironmentVariableW(variable.c_str(), nullptr);
     RemoveDirectoryW(remembered.c_str());
     ASSERT_TRUE(started);
-    ExpectEachPanelToolStartsIn(folder, std::wstring(drive) + L"\\");
+    ExpectEachPanelToolStartsIn(folder, drive + L"\\");
     ExpectNoDecoyRan(folder);
 }
 

@@ -99,11 +99,9 @@ protected:
         if (GetParam().folderName != nullptr) {
             options.runFolderName = GetParam().folderName;
         } else {
-            wchar_t drive[MAX_PATH] = L"";
-            GetEnvironmentVariableW(L"VANTRELL_TEST_ROOT_DRIVE", drive, MAX_PATH);
-            if (*drive == L'\0')
+            options.onDrive = TestRootDrive();
+            if (options.onDrive.empty())
                 GTEST_SKIP() << "VANTRELL_TEST_ROOT_DRIVE names no writable drive";
-            options.onDrive = drive;
         }
         folder = std::make_unique<RunFolder>(options);
         ASSERT_TRUE(folder->Start());
@@ -235,9 +233,7 @@ TEST_P(HostileRunDirectoryTest, EachButtonStartsItsToolOrNothingAndThePanelStays
         EXPECT_EQ(folder->Launcher().VisibleWindows(), std::vector<HWND>{panel});
     }
 
-    for (const ToolStart& start : folder->Starts())
-        for (const std::wstring& decoy : folder->Decoys())
-            EXPECT_FALSE(SamePath(start.program, decoy)) << "the decoy " << decoy << " ran";
+    ExpectNoDecoyRan(*folder);
 
     // Still answering: Esc ends it as on the first day.
     ASSERT_TRUE(Close(panel, CloseWay::Escape));

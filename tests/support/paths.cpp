@@ -19,6 +19,13 @@ std::wstring LauncherBuildPath(const std::wstring& build)
     return Join(length > 0 && length < MAX_PATH ? std::wstring(folder, length) : BuildDirectory(), build);
 }
 
+std::wstring TestRootDrive()
+{
+    wchar_t drive[MAX_PATH] = L"";
+    DWORD length = GetEnvironmentVariableW(L"VANTRELL_TEST_ROOT_DRIVE", drive, MAX_PATH);
+    return length < MAX_PATH ? std::wstring(drive, length) : std::wstring();
+}
+
 std::wstring Join(const std::wstring& directory, const std::wstring& name)
 {
     return !directory.empty() && directory.back() == L'\\' ? directory + name : directory + L"\\" + name;

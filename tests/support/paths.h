@@ -12,6 +12,9 @@ std::wstring BuildDirectory();
 // run folder: beside the test program, or in the folder VANTRELL_LAUNCHER_DIR names.
 std::wstring LauncherBuildPath(const std::wstring& build);
 
+// The writable drive whose root the drive-root tests use ("R:"), named by
+// VANTRELL_TEST_ROOT_DRIVE; "" when there is none.
+std::wstring TestRootDrive();
 // directory + '\' + name, without doubling the separator after a drive root ("R:\").
 std::wstring Join(const std::wstring& directory, const std::wstring& name);
 // The path up to its last separator ("" if it has none).

@@ -221,6 +221,13 @@ std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t f
     return std::vector<ToolStart>(starts.begin() + std::min(from, starts.size()), starts.end());
 }
 
+void ExpectNoDecoyRan(const RunFolder& folder)
+{
+    for (const ToolStart& start : folder.Starts())
+        for (const std::wstring& decoy : folder.Decoys())
+            EXPECT_FALSE(SamePath(start.program, decoy)) << "the decoy " << decoy << " ran";
+}
+
 std::wstring Listed(const std::vector<ToolStart>& starts)
 {
     std::wstring text;

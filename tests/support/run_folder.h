@@ -92,6 +92,8 @@ private:
 
 // The starts from the given index on.
 std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t from);
+// Expects that no start recorded in the folder was one of its decoys.
+void ExpectNoDecoyRan(const RunFolder& folder);
 // One line per start, for failure messages.
 std::wstring Listed(const std::vector<ToolStart>& starts);
 
