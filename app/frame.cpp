@@ -1,6 +1,5 @@
 #include "app/frame.h"
 
-#include "app/program_text.h"
 #include "launch/tool_launcher.h"
 #include "ui/window_layer.h"
 
@@ -23,8 +22,8 @@ void StartHook() {}
 void EndHook() {}
 
 const wchar_t kHiddenOwnerClass[] = L"VantrellHiddenOwner";
-const char kFatalCaption[] = "Vantrell";
-const char kStartupFailed[] = "无法创建程序窗口，程序无法继续运行。";
+const wchar_t kFatalCaption[] = L"Vantrell";
+const wchar_t kStartupFailed[] = L"无法创建程序窗口，程序无法继续运行。";
 
 bool QuitPending()
 {
@@ -72,6 +71,12 @@ WindowRow* RowOf(const WindowDefinition& definition)
 bool IsLive(const WindowRow& row)
 {
     return row.instance.window != nullptr;
+}
+
+HWND LoadedWindow(const WindowDefinition& definition)
+{
+    const WindowRow* row = RowOf(definition);
+    return row != nullptr ? row->instance.window : nullptr;
 }
 
 bool RaiseEvent(const WindowDefinition& window, int control, EventCode code)
@@ -217,10 +222,10 @@ void EndProgram(UINT exitCode)
     ExitProcess(exitCode);
 }
 
-void FatalError(const char* message)
+void FatalError(const wchar_t* message)
 {
     ++eventHold;
-    MessageBoxW(nullptr, ProgramText(message).get(), ProgramText(kFatalCaption).get(), MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, message, kFatalCaption, MB_OK | MB_ICONERROR);
     endHook = nullptr;
     EndProgram(0xFFFFFFFFu);
 }

@@ -1,5 +1,21 @@
 // The frame everything runs in: the registry of windows, event delivery, the event loops,
 // how a window is built and how it goes, and the two ways the program ends.
+//
+// A window's life, in the order the functions run:
+//   Load     LoadWindow (ui/modal.cpp) finds its WindowRegistry row; ActivateIfOpen brings an
+//            open instance forward instead. BuildWindow holds events while
+//            CreateWindowFromDefinition, SetWindowIcon and CreateButtonFromDefinition
+//            (ui/window_layer.cpp) make it, then shows it.
+//   Modal    DisableOtherWindows (ui/modal.cpp) disables the other windows and RunEventLoop(Modal)
+//            runs until the window is gone. Meanwhile an attempt to activate a disabled window
+//            reaches OnActivate (window layer), which hands it to RedirectActivation (ui/modal.cpp).
+//   Close    Esc, Alt+F4 or the close box: WM_CLOSE -> OnCloseRequest: ReenableDisabledWindows,
+//            DestroyWindow.
+//   Unload   UnloadWindow (ui/modal.cpp) marks the row destroyPending and posts kDestroyRequest;
+//            once the handler has returned, ProcessDestroyRequest: ReenableDisabledWindows,
+//            DestroyWindow.
+//   Gone     WM_DESTROY -> DestroyIcons; WM_NCDESTROY -> OnWindowDestroyed: the row is reset,
+//            the modal loop's marker cleared, and after the last window the main loop ends.
 #pragma once
 
 #include "ui/window_definition.h"
@@ -37,6 +53,8 @@ extern const WindowDefinition* ModalMarker;
 
 WindowRow* RowOf(const WindowDefinition& definition);
 bool IsLive(const WindowRow& row);
+// The window of a definition while it is loaded, else null.
+HWND LoadedWindow(const WindowDefinition& definition);
 
 enum EventCode { kClick = 0, kCreated = 0, kMayClose = 1, kMoved = 3, kResized = 4 };
 constexpr int kNoControl = -1;
@@ -65,7 +83,7 @@ void OnCloseRequest(WindowRow& row);
 void OnWindowDestroyed(WindowRow& row);
 
 [[noreturn]] void EndProgram(UINT exitCode);
-[[noreturn]] void FatalError(const char* message);
+[[noreturn]] void FatalError(const wchar_t* message);
 
 // Steps of start-up.
 void CreateHiddenOwner();

@@ -1,6 +1,14 @@
 #include "launch/process_start.h"
 
+#include <shellapi.h>
+
 BOOL CreateToolProcess(wchar_t* commandLine, STARTUPINFOW* startup, PROCESS_INFORMATION* process)
 {
     return CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, startup, process);
+}
+
+void OpenWithShell(HWND owner, const wchar_t* file, const wchar_t* directory, int showCommand)
+{
+    // The result is deliberately not examined: a tool that cannot start shows nothing from us.
+    ShellExecuteW(owner, L"open", file, nullptr, directory, showCommand);
 }

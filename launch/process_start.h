@@ -6,5 +6,7 @@
 // tool that needs administrator rights fails with it while UAC is on.
 constexpr DWORD kErrorElevationRequired = 740;
 
-// Every direct start creates its process here, so that a test build can make it fail.
+// Every start of a tool goes through one of these two, so that a test build can make a direct
+// start fail and watch what is handed to the shell.
 BOOL CreateToolProcess(wchar_t* commandLine, STARTUPINFOW* startup, PROCESS_INFORMATION* process);
+void OpenWithShell(HWND owner, const wchar_t* file, const wchar_t* directory, int showCommand);

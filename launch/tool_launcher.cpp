@@ -1,13 +1,10 @@
 #include "launch/tool_launcher.h"
 
 #include "app/frame.h"
-#include "app/program_text.h"
 #include "launch/process_start.h"
 #include "launch/text_heap.h"
 
 #include <windows.h>
-#include <shellapi.h>
-
 #include <cstring>
 #include <cwchar>
 
@@ -19,7 +16,7 @@ namespace {
 wchar_t* runFolder = nullptr;
 std::size_t runDirectoryLength = 0;
 
-const char kOutOfMemory[] = "内存不足，程序无法继续运行。";
+const wchar_t kOutOfMemory[] = L"内存不足，程序无法继续运行。";
 
 wchar_t* AllocateText(std::size_t characters)
 {
@@ -48,16 +45,6 @@ static_assert(sizeof kShowModes / sizeof kShowModes[0] == 6, "show modes run fro
 // A path of 32767 characters is the most CreateProcess accepts; two quotes and the NUL on top.
 constexpr std::size_t kCommandLineCapacity = 32767 + 3;
 
-void ShellOpenIn(const wchar_t* file, const wchar_t* directory)
-{
-    // A folder of the tool's name would open in a file window, which is not the tool.
-    DWORD attributes = GetFileAttributesW(file);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return;
-    // The result is deliberately not examined: a tool that cannot start shows nothing from us.
-    ShellExecuteW(nullptr, L"open", file, nullptr, directory, ShellStartShowCommand(kDefaultShowMode));
-}
-
 }  // namespace
 
 void FreeText(wchar_t* text)
@@ -66,20 +53,15 @@ void FreeText(wchar_t* text)
         ReleaseTextBlock(text);
 }
 
-wchar_t* JoinTexts(const wchar_t* first, const char* second)
+wchar_t* JoinTexts(const wchar_t* first, const wchar_t* second)
 {
     std::size_t firstLength = first != nullptr ? std::wcslen(first) : 0;
-    // Measured once, converted straight into place: one allocation of the exact size.
-    int secondLength = second != nullptr && second[0] != '\0'
-                           ? MultiByteToWideChar(kProgramCodePage, 0, second, -1, nullptr, 0) - 1
-                           : 0;
-    if (secondLength < 0)
-        secondLength = 0;
+    std::size_t secondLength = second != nullptr ? std::wcslen(second) : 0;
     wchar_t* joined = AllocateText(firstLength + secondLength + 1);
     if (firstLength != 0)
         std::memcpy(joined, first, firstLength * sizeof(wchar_t));
     if (secondLength != 0)
-        MultiByteToWideChar(kProgramCodePage, 0, second, -1, joined + firstLength, secondLength + 1);
+        std::memcpy(joined + firstLength, second, secondLength * sizeof(wchar_t));
     joined[firstLength + secondLength] = L'\0';
     return joined;
 }
@@ -177,29 +159,33 @@ bool RunProgram(const wchar_t* commandLine, bool wait, int showMode)
     return true;
 }
 
-void ShellOpen(const wchar_t* file)
+void ShellOpen(HWND owner, const wchar_t* file)
 {
-    ShellOpenIn(file, L"");
+    // A folder of the tool's name would open in a file window, which is not the tool.
+    DWORD attributes = GetFileAttributesW(file);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
+    // The folder is named, as an elevated start need not inherit ours.
+    OpenWithShell(owner, file, runFolder, ShellStartShowCommand(kDefaultShowMode));
 }
 
-void LaunchDirect(const char* relativeToolPath)
+void LaunchDirect(HWND owner, const wchar_t* relativeToolPath)
 {
     wchar_t* directory = GetRunDirectory();
     wchar_t* toolPath = JoinTexts(directory, relativeToolPath);
     FreeText(directory);
     // Under UAC a tool that needs administrator rights cannot be created directly; the shell
-    // asks the technician for consent instead. The folder is named, as an elevated start
-    // need not inherit ours. Every other failure stays silent.
+    // asks the technician for consent instead. Every other failure stays silent.
     if (!RunProgram(toolPath, false) && GetLastError() == kErrorElevationRequired)
-        ShellOpenIn(toolPath, runFolder);
+        ShellOpen(owner, toolPath);
     FreeText(toolPath);
 }
 
-void LaunchThroughShell(const char* relativeToolPath)
+void LaunchThroughShell(HWND owner, const wchar_t* relativeToolPath)
 {
     wchar_t* directory = GetRunDirectory();
     wchar_t* toolPath = JoinTexts(directory, relativeToolPath);
     FreeText(directory);
-    ShellOpen(toolPath);
+    ShellOpen(owner, toolPath);
     FreeText(toolPath);
 }

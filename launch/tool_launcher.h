@@ -1,13 +1,15 @@
 // Finds the test tools beside the executable and starts them, fire-and-forget.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 
 // A text handed out here is a NUL-terminated UTF-16 string on the process heap, owned by
 // whoever received it; a null text reads as empty.
 void FreeText(wchar_t* text);
-// The first text followed by the second, one of the program's own (code page 936) texts.
-wchar_t* JoinTexts(const wchar_t* first, const char* second);
+// The first text followed by the second.
+wchar_t* JoinTexts(const wchar_t* first, const wchar_t* second);
 
 // Records the directory of the executable once and makes it the current directory.
 void InitRunDirectory();
@@ -25,9 +27,11 @@ int ShellStartShowCommand(int showMode);
 
 // False when no process was created; the system's error code then tells why.
 bool RunProgram(const wchar_t* commandLine, bool wait, int showMode = kDefaultShowMode);
-void ShellOpen(const wchar_t* file);
+// Opens the file through the shell in the run folder. The owner is the window the technician
+// clicked: a consent prompt of the shell then comes up in front of it, not behind.
+void ShellOpen(HWND owner, const wchar_t* file);
 
 // The launch sequence of a click handler: run directory + relative tool path,
 // then a direct start (no wait) or a shell start.
-void LaunchDirect(const char* relativeToolPath);
-void LaunchThroughShell(const char* relativeToolPath);
+void LaunchDirect(HWND owner, const wchar_t* relativeToolPath);
+void LaunchThroughShell(HWND owner, const wchar_t* relativeToolPath);

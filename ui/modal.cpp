@@ -2,7 +2,7 @@
 
 namespace {
 
-const char kNotLoaded[] = "要关闭的窗口不存在或未加载，程序无法继续运行。";
+const wchar_t kNotLoaded[] = L"要关闭的窗口不存在或未加载，程序无法继续运行。";
 
 // Disables every other top-level window of the registry, remembering how each was.
 void DisableOtherWindows(WindowRow& modalRow)

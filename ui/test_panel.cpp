@@ -1,4 +1,5 @@
 // The test panel: the startup window, seven buttons, six of which start a tool.
+#include "app/frame.h"
 #include "launch/tool_launcher.h"
 #include "res/icons.h"
 #include "ui/modal.h"
@@ -8,49 +9,34 @@
 
 namespace {
 
+HWND Panel() { return LoadedWindow(窗口_测试面板); }
+
 // Burn-in asks for the CPU platform first; the platform window starts the tools.
 void 按钮_拷机_Click()
 {
     LoadWindow(窗口_平台选择, nullptr, true);  // returns once the window is gone
 }
 
-void 按钮_显示器_Click() { LaunchDirect("\\POS Test Tools\\everestultimate\\everest.exe"); }
-void 按钮_打印机_Click() { LaunchDirect("\\POS Test Tools\\小票机测试.exe"); }
-void 按钮_网卡_Click() { LaunchDirect("\\POS Test Tools\\网卡测试.bat"); }
-void 按钮_硬盘_Click() { LaunchThroughShell("\\POS Test Tools\\硬盘测试.exe"); }
-void 按钮_键盘_Click() { LaunchDirect("\\POS Test Tools\\键盘测试.exe"); }
-void 按钮_客显_Click() { LaunchDirect("\\POS Test Tools\\客显测试.exe"); }
+void 按钮_显示器_Click() { LaunchDirect(Panel(), L"\\POS Test Tools\\everestultimate\\everest.exe"); }
+void 按钮_打印机_Click() { LaunchDirect(Panel(), L"\\POS Test Tools\\小票机测试.exe"); }
+void 按钮_网卡_Click() { LaunchDirect(Panel(), L"\\POS Test Tools\\网卡测试.bat"); }
+void 按钮_硬盘_Click() { LaunchThroughShell(Panel(), L"\\POS Test Tools\\硬盘测试.exe"); }
+void 按钮_键盘_Click() { LaunchDirect(Panel(), L"\\POS Test Tools\\键盘测试.exe"); }
+void 按钮_客显_Click() { LaunchDirect(Panel(), L"\\POS Test Tools\\客显测试.exe"); }
 
 // Definition order gives the control ids, and reversed, the Tab cycle.
 const ButtonDefinition kButtons[] = {
-    PlainButton("按钮_拷机", "拷机", 188, 10, 32, 104, 按钮_拷机_Click),
-    PlainButton("按钮_显示器", "显示器测试", 100, 82, 80, 32, 按钮_显示器_Click),
-    PlainButton("按钮_打印机", "小票机测试", 12, 82, 80, 32, 按钮_打印机_Click),
-    PlainButton("按钮_网卡", "网卡测试", 12, 46, 80, 32, 按钮_网卡_Click),
-    PlainButton("按钮_硬盘", "硬盘测试", 100, 46, 80, 32, 按钮_硬盘_Click),
-    PlainButton("按钮_键盘", "键盘测试", 12, 10, 80, 32, 按钮_键盘_Click),
-    PlainButton("按钮_客显", "客显测试", 100, 10, 80, 32, 按钮_客显_Click),
+    PlainButton("按钮_拷机", L"拷机", 188, 10, 32, 104, 按钮_拷机_Click),
+    PlainButton("按钮_显示器", L"显示器测试", 100, 82, 80, 32, 按钮_显示器_Click),
+    PlainButton("按钮_打印机", L"小票机测试", 12, 82, 80, 32, 按钮_打印机_Click),
+    PlainButton("按钮_网卡", L"网卡测试", 12, 46, 80, 32, 按钮_网卡_Click),
+    PlainButton("按钮_硬盘", L"硬盘测试", 100, 46, 80, 32, 按钮_硬盘_Click),
+    PlainButton("按钮_键盘", L"键盘测试", 12, 10, 80, 32, 按钮_键盘_Click),
+    PlainButton("按钮_客显", L"客显测试", 100, 10, 80, 32, 按钮_客显_Click),
 };
 static_assert(std::size(kButtons) == 7, "the panel has seven buttons, ids 100 to 160");
 
 }  // namespace
 
-extern const WindowDefinition 窗口_测试面板 = {
-    "窗口_测试面板",
-    "Vantrell",
-    50, 50, 241, 157,
-    StartPosition::CentredOnScreen,
-    /* visible */ true,
-    /* enabled */ true,
-    /* controlBox */ true,
-    /* minimiseBox */ false,
-    /* maximiseBox */ false,
-    /* movable */ true,
-    kSystemFaceColour,
-    kToolboxIcon, kToolboxIconLength,
-    /* escCloses */ true,
-    /* enterMovesFocus */ false,
-    /* shownInTaskBar */ true,
-    /* alwaysOnTop */ false,
-    kButtons, static_cast<int>(std::size(kButtons)),
-};
+extern const WindowDefinition 窗口_测试面板 = PlainWindow(
+    "窗口_测试面板", L"Vantrell", 241, 157, kToolboxIcon, kToolboxIconLength, kButtons, std::size(kButtons));

@@ -10,9 +10,10 @@ using ClickHandler = void (*)();
 enum class HorizontalAlignment { Left, Centre, Right };
 enum class VerticalAlignment { Top, Centre, Bottom };
 
+// Names are for people reading the code and its tests; captions are what the technician sees.
 struct ButtonDefinition {
     const char* name;
-    const char* caption;
+    const wchar_t* caption;
     int left, top, width, height;  // client coordinates of the window
     bool visible;
     bool enabled;
@@ -25,7 +26,7 @@ struct ButtonDefinition {
 };
 
 // The common push button: visible, enabled, a tab stop of order 0, caption centred.
-constexpr ButtonDefinition PlainButton(const char* name, const char* caption, int left, int top,
+constexpr ButtonDefinition PlainButton(const char* name, const wchar_t* caption, int left, int top,
                                        int width, int height, ClickHandler click)
 {
     return {name, caption, left, top, width, height, true, true, true, 0, false,
@@ -39,7 +40,7 @@ constexpr COLORREF kSystemFaceColour = CLR_INVALID;
 
 struct WindowDefinition {
     const char* name;
-    const char* caption;
+    const wchar_t* caption;
     int left, top;       // screen position, used only when not centred
     int width, height;   // outer size, frame and title bar included
     StartPosition startPosition;
@@ -60,6 +61,21 @@ struct WindowDefinition {
     const ButtonDefinition* buttons;
     int buttonCount;
 };
+
+// The common window: centred on the screen, fixed in size, with a close box and nothing else,
+// movable, in the face colour, closed by Esc, with a task-bar button of its own unless it is
+// opened modally.
+constexpr WindowDefinition PlainWindow(const char* name, const wchar_t* caption, int width, int height,
+                                       const unsigned char* icon, std::size_t iconLength,
+                                       const ButtonDefinition* buttons, std::size_t buttonCount)
+{
+    return {name, caption, 50, 50, width, height, StartPosition::CentredOnScreen,
+            /* visible */ true, /* enabled */ true,
+            /* controlBox */ true, /* minimiseBox */ false, /* maximiseBox */ false, /* movable */ true,
+            kSystemFaceColour, icon, iconLength,
+            /* escCloses */ true, /* enterMovesFocus */ false, /* shownInTaskBar */ true, /* alwaysOnTop */ false,
+            buttons, static_cast<int>(buttonCount)};
+}
 
 constexpr int kMaxButtons = 16;
 

@@ -1,6 +1,5 @@
 #include "ui/window_layer.h"
 
-#include "app/program_text.h"
 #include "ui/modal.h"
 
 #include <cstdint>
@@ -309,7 +308,7 @@ HWND CreateWindowFromDefinition(WindowRow& row, HWND parent, bool modal)
     RegisterWindowClass();
 
     DWORD style = WS_CLIPCHILDREN | WS_DLGFRAME;
-    if (definition.caption[0] != '\0' || definition.controlBox)
+    if (definition.caption[0] != L'\0' || definition.controlBox)
         style |= WS_CAPTION;
     if (definition.controlBox)
         style |= WS_SYSMENU;
@@ -333,7 +332,7 @@ HWND CreateWindowFromDefinition(WindowRow& row, HWND parent, bool modal)
     else if (modal || !definition.shownInTaskBar)
         owner = HiddenOwner;
 
-    HWND window = CreateWindowExW(0, kWindowClass, ProgramText(definition.caption).get(), style, x, y,
+    HWND window = CreateWindowExW(0, kWindowClass, definition.caption, style, x, y,
                                   definition.width, definition.height, owner, nullptr, GetModuleHandleW(nullptr), &row);
     if (window == nullptr)
         return nullptr;
@@ -366,7 +365,7 @@ HWND CreateButtonFromDefinition(HWND window, const ButtonDefinition& button, int
     if (!button.enabled)
         style |= WS_DISABLED;
 
-    HWND control = CreateWindowExW(0, L"BUTTON", ProgramText(button.caption).get(), style, button.left, button.top,
+    HWND control = CreateWindowExW(0, L"BUTTON", button.caption, style, button.left, button.top,
                                    button.width, button.height, window,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr),
                                    nullptr);

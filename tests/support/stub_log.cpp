@@ -10,8 +10,6 @@ namespace support {
 
 const wchar_t kStubLogVariable[] = L"VANTRELL_STUB_LOG";
 
-namespace {
-
 std::string ReadAll(const std::wstring& path)
 {
     std::string text;
@@ -27,8 +25,6 @@ std::string ReadAll(const std::wstring& path)
     CloseHandle(file);
     return text;
 }
-
-}  // namespace
 
 std::vector<StubRecord> ReadStubLog(const std::wstring& path)
 {

@@ -17,6 +17,8 @@ struct StubRecord {
     long long created = 0;     // the process's creation time, as a FILETIME
 };
 std::vector<StubRecord> ReadStubLog(const std::wstring& path);
+// The whole file as it is now, read while others may still be appending to it.
+std::string ReadAll(const std::wstring& path);
 // The last double-quoted part of a command line, or "".
 std::wstring LastQuotedArgument(const std::wstring& commandLine);
 

@@ -11,10 +11,9 @@
 
 namespace {
 
-// The second piece is one of the program's own texts: code page 936 bytes in this source.
 struct JoinCase {
     const wchar_t* first;
-    const char* second;
+    const wchar_t* second;
     const wchar_t* joined;
 };
 
@@ -35,15 +34,15 @@ TEST_P(JoinTextsTest, JoinsWithoutAddingOrRemovingSeparators)
 // The path pieces hold characters of no single code page: 936 has neither the "ü" nor the
 // Hangul, 1252 none of the Chinese; nothing of them may be lost.
 INSTANTIATE_TEST_SUITE_P(Pieces, JoinTextsTest,
-                         testing::Values(JoinCase{nullptr, nullptr, L""}, JoinCase{L"", "", L""},
-                                         JoinCase{nullptr, "\\POS Test Tools\\a.exe", L"\\POS Test Tools\\a.exe"},
+                         testing::Values(JoinCase{nullptr, nullptr, L""}, JoinCase{L"", L"", L""},
+                                         JoinCase{nullptr, L"\\POS Test Tools\\a.exe", L"\\POS Test Tools\\a.exe"},
                                          JoinCase{L"D:\\Tools", nullptr, L"D:\\Tools"},
-                                         JoinCase{L"D:\\Tools", "", L"D:\\Tools"},
-                                         JoinCase{L"D:", "\\POS Test Tools\\键盘测试.exe",
+                                         JoinCase{L"D:\\Tools", L"", L"D:\\Tools"},
+                                         JoinCase{L"D:", L"\\POS Test Tools\\键盘测试.exe",
                                                   L"D:\\POS Test Tools\\键盘测试.exe"},
-                                         JoinCase{L"D:\\Prüfung 한글", "\\POS Test Tools\\小票机测试.exe",
+                                         JoinCase{L"D:\\Prüfung 한글", L"\\POS Test Tools\\小票机测试.exe",
                                                   L"D:\\Prüfung 한글\\POS Test Tools\\小票机测试.exe"},
-                                         JoinCase{L"D:\\Tools\\", "\\x", L"D:\\Tools\\\\x"}));
+                                         JoinCase{L"D:\\Tools\\", L"\\x", L"D:\\Tools\\\\x"}));
 
 TEST(FreeTextTest, NullReleasesNothing)
 {

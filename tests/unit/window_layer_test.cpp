@@ -36,9 +36,9 @@ std::vector<int> TabOrderOf(const WindowDefinition& window)
     return order;
 }
 
-std::vector<const char*> CaptionsInTabOrder(const WindowDefinition& window)
+std::vector<const wchar_t*> CaptionsInTabOrder(const WindowDefinition& window)
 {
-    std::vector<const char*> captions;
+    std::vector<const wchar_t*> captions;
     for (int index : TabOrderOf(window))
         captions.push_back(window.buttons[index].caption);
     return captions;
@@ -46,23 +46,23 @@ std::vector<const char*> CaptionsInTabOrder(const WindowDefinition& window)
 
 TEST(TabCycleOrderTest, EqualOrdersRunFromTheLastDefinedButton)
 {
-    std::vector<std::string> panel;
-    for (const char* caption : CaptionsInTabOrder(窗口_测试面板))
+    std::vector<std::wstring> panel;
+    for (const wchar_t* caption : CaptionsInTabOrder(窗口_测试面板))
         panel.push_back(caption);
-    EXPECT_EQ(panel, (std::vector<std::string>{"客显测试", "键盘测试", "硬盘测试", "网卡测试", "小票机测试",
-                                               "显示器测试", "拷机"}));
-    std::vector<std::string> platform;
-    for (const char* caption : CaptionsInTabOrder(窗口_平台选择))
+    EXPECT_EQ(panel, (std::vector<std::wstring>{L"客显测试", L"键盘测试", L"硬盘测试", L"网卡测试", L"小票机测试",
+                                                L"显示器测试", L"拷机"}));
+    std::vector<std::wstring> platform;
+    for (const wchar_t* caption : CaptionsInTabOrder(窗口_平台选择))
         platform.push_back(caption);
-    EXPECT_EQ(platform, (std::vector<std::string>{"Atom CPU", "Celeron CPU"}));
+    EXPECT_EQ(platform, (std::vector<std::wstring>{L"Atom CPU", L"Celeron CPU"}));
 }
 
 TEST(TabCycleOrderTest, SortsByTabOrderAndSkipsButtonsThatAreNoTabStop)
 {
     ButtonDefinition buttons[] = {
-        PlainButton("a", "a", 0, 0, 1, 1, nullptr), PlainButton("b", "b", 0, 0, 1, 1, nullptr),
-        PlainButton("c", "c", 0, 0, 1, 1, nullptr), PlainButton("d", "d", 0, 0, 1, 1, nullptr),
-        PlainButton("e", "e", 0, 0, 1, 1, nullptr),
+        PlainButton("a", L"a", 0, 0, 1, 1, nullptr), PlainButton("b", L"b", 0, 0, 1, 1, nullptr),
+        PlainButton("c", L"c", 0, 0, 1, 1, nullptr), PlainButton("d", L"d", 0, 0, 1, 1, nullptr),
+        PlainButton("e", L"e", 0, 0, 1, 1, nullptr),
     };
     buttons[0].tabOrder = 2;
     buttons[1].tabOrder = 1;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,9 +145,9 @@ TEST_F(WindowLoading, LoadingAnOpenModalWindowAgainRestoresItAndRunsNoSecondLoop
         iconicAfter = IsIconic(platform) != FALSE;
         platformWindows = 0;
         EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM count) -> BOOL {
-            char caption[64];
-            GetWindowTextA(window, caption, sizeof caption);
-            *reinterpret_cast<int*>(count) += std::strcmp(caption, "CPU平台选择") == 0;
+            wchar_t caption[64];
+            GetWindowTextW(window, caption, 64);
+            *reinterpret_cast<int*>(count) += std::wcscmp(caption, L"CPU平台选择") == 0;
             return TRUE;
         }, reinterpret_cast<LPARAM>(&platformWindows));
         UnloadWindow(窗口_平台选择);
@@ -183,11 +184,11 @@ TEST_F(WindowLoading, EachLoadBuildsTheWindowAfresh)
     }
     EXPECT_TRUE(LoadModalAndRun(窗口_平台选择, [] {
         HWND platform = WindowOf(窗口_平台选择);
-        char caption[64];
-        GetWindowTextA(platform, caption, sizeof caption);
+        wchar_t caption[64];
+        GetWindowTextW(platform, caption, 64);
         RECT outer;
         GetWindowRect(platform, &outer);
-        EXPECT_STREQ(caption, "CPU平台选择");
+        EXPECT_STREQ(caption, L"CPU平台选择");
         EXPECT_EQ(outer.right - outer.left, 192);
         EXPECT_EQ(outer.bottom - outer.top, 107);
         UnloadWindow(窗口_平台选择);

@@ -1,0 +1,105 @@
+// What the shell is handed for a start: the window the technician clicked, as the owner of a
+// consent prompt, so that the prompt comes up in front of it; and the run folder, which an
+// elevated tool need not inherit. Neither shows from outside, so this uses the launcher's test
+// build whose direct starts fail as under UAC (every tool then goes through the shell) and
+// which records each shell start in the file VANTRELL_SHELL_LOG names.
+#include "buttons.h"
+#include "input.h"
+#include "paths.h"
+#include "run_folder.h"
+#include "screen.h"
+#include "stub_log.h"
+#include "text.h"
+
+#include <sstream>
+
+using namespace support;
+
+namespace {
+
+struct ShellStart {
+    std::wstring owner;      // the owner window, in hex
+    std::wstring directory;
+    std::wstring file;
+};
+
+std::vector<ShellStart> ReadShellLog(const std::wstring& path)
+{
+    std::vector<ShellStart> starts;
+    std::istringstream log(ReadAll(path));
+    std::string line;
+    while (std::getline(log, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::wstringstream fields(FromUtf8(line));
+        ShellStart start;
+        std::getline(fields, start.owner, L'\t');
+        std::getline(fields, start.directory, L'\t');
+        std::getline(fields, start.file);
+        starts.push_back(start);
+    }
+    return starts;
+}
+
+std::wstring HexOf(HWND window)
+{
+    std::wstringstream hex;
+    hex.width(2 * sizeof(UINT_PTR));
+    hex.fill(L'0');
+    hex << std::hex << reinterpret_cast<UINT_PTR>(window);
+    return hex.str();
+}
+
+// Clicks the button and waits until its tools have started.
+void ClickAndWaitForTools(RunFolder& folder, HWND window, const Button& button)
+{
+    std::size_t from = folder.Starts().size();
+    ASSERT_TRUE(SettleInFront(window));  // a batch tool's console may still hold the front
+    ASSERT_TRUE(ClickButton(GetDlgItem(window, button.id)));
+    folder.WaitForStarts(from + button.tools.size());
+}
+
+TEST(ShellStartTest, IsOwnedByTheClickedWindowAndRunsInTheRunFolder)
+{
+    RunFolderOptions options;
+    options.launcherBuild = L"Vantrell_elevation_required.exe";
+    RunFolder folder(options);
+    const std::wstring log = Join(FolderOf(folder.StubLogPath()), L"shell.log");
+    SetEnvironmentVariableW(L"VANTRELL_SHELL_LOG", log.c_str());
+    bool started = folder.Start();
+    SetEnvironmentVariableW(L"VANTRELL_SHELL_LOG", nullptr);
+    ASSERT_TRUE(started);
+
+    struct Expected {
+        HWND owner;
+        std::wstring file;
+    };
+    std::vector<Expected> expected;
+    for (const Button& button : kLaunchingButtons) {
+        SCOPED_TRACE(button.caption);
+        ClickAndWaitForTools(folder, folder.Panel(), button);
+        for (const std::wstring& path : folder.ToolPaths(button))
+            expected.push_back({folder.Panel(), path});
+    }
+    for (const Button& choice : kPlatformButtons) {
+        SCOPED_TRACE(choice.caption);
+        HWND platform = nullptr;
+        ASSERT_TRUE(folder.OpenPlatformWindow(&platform));
+        ClickAndWaitForTools(folder, platform, choice);
+        EXPECT_TRUE(folder.WaitForPlatformWindowToGo()) << "the platform window stayed";
+        for (const std::wstring& path : folder.ToolPaths(choice))
+            expected.push_back({platform, path});
+    }
+
+    // Each record is written before its start is made, so all are there once the tools ran.
+    const std::vector<ShellStart> starts = ReadShellLog(log);
+    ASSERT_EQ(starts.size(), expected.size()) << "shell starts recorded in " << log;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(expected[i].file);
+        EXPECT_EQ(starts[i].owner, HexOf(expected[i].owner)) << "owner (the panel is " << HexOf(folder.Panel()) << ")";
+        EXPECT_TRUE(SamePath(starts[i].directory, folder.RunDirectory())) << "folder handed over: " << starts[i].directory;
+        EXPECT_TRUE(SamePath(starts[i].file, expected[i].file)) << "file: " << starts[i].file;
+    }
+}
+
+}  // namespace
