@@ -146,10 +146,7 @@ HFONT MakeCaptionFont()
     LOGFONTW font;
     if (dpi <= 96 || GetObjectW(stock, sizeof font, &font) != static_cast<int>(sizeof font))
         return stock;
-    // The stock font is a whole number of points; going back through them gives its height at
-    // 96 exactly (8 pt is -13 at 120 DPI and -11 at 96, where -13 * 96 / 120 would give -10).
-    int points = MulDiv(font.lfHeight, 72, dpi);
-    font.lfHeight = MulDiv(points, 96, 72);
+    font.lfHeight = HeightAt96Dpi(font.lfHeight, dpi);
     font.lfWidth = MulDiv(font.lfWidth, 96, dpi);
     HFONT scaled = CreateFontIndirectW(&font);
     return scaled != nullptr ? scaled : stock;
@@ -314,6 +311,14 @@ const unsigned char* ChooseIconImage(const unsigned char* iconData, std::size_t 
         return nullptr;
     *imageLength = size;
     return iconData + offset;
+}
+
+int HeightAt96Dpi(int height, int dpi)
+{
+    // The stock font is a whole number of points; going back through them gives its height at
+    // 96 exactly (8 pt is -13 at 120 DPI and -11 at 96, where -13 * 96 / 120 would give -10).
+    int points = MulDiv(height, 72, dpi);
+    return MulDiv(points, 96, 72);
 }
 
 int TabCycleOrder(const ButtonDefinition* buttons, int count, int* order)
