@@ -9,6 +9,7 @@ namespace {
 
 const wchar_t kWindowClass[] = L"VantrellWindow";
 ATOM windowClassAtom = 0;  // registered on first use, for the life of the process
+HFONT captionFont = nullptr;  // made on first use, for the life of the process
 
 constexpr int kShiftBit = 0x10000;
 constexpr int kCtrlBit = 0x20000;
@@ -130,6 +131,31 @@ void DestroyIcons(WindowInstance& instance)
     if (instance.smallIcon != nullptr)
         DestroyIcon(instance.smallIcon);
     instance.bigIcon = instance.smallIcon = nullptr;
+}
+
+// The windows and buttons are sized in pixels and drawn unscaled, so on a screen of more than
+// 96 DPI (XP's large fonts, Vista or 7 at 125 %) their text keeps the pixel height it has at 96:
+// the stock font's face at that height. At 96 it is the stock font itself.
+HFONT MakeCaptionFont()
+{
+    HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    LOGFONTW font;
+    if (dpi <= 96 || GetObjectW(stock, sizeof font, &font) != static_cast<int>(sizeof font))
+        return stock;
+    font.lfHeight = HeightAt96Dpi(font.lfHeight, dpi);
+    font.lfWidth = MulDiv(font.lfWidth, 96, dpi);
+    HFONT scaled = CreateFontIndirectW(&font);
+    return scaled != nullptr ? scaled : stock;
+}
+
+HFONT CaptionFont()
+{
+    if (captionFont == nullptr)
+        captionFont = MakeCaptionFont();
+    return captionFont;
 }
 
 // One small function per message.
@@ -286,6 +312,14 @@ const unsigned char* ChooseIconImage(const unsigned char* iconData, std::size_t 
     return iconData + offset;
 }
 
+int HeightAt96Dpi(int height, int dpi)
+{
+    // The stock font is a whole number of points; going back through them gives its height at
+    // 96 exactly (8 pt is -13 at 120 DPI and -11 at 96, where -13 * 96 / 120 would give -10).
+    int points = MulDiv(height, 72, dpi);
+    return MulDiv(points, 96, 72);
+}
+
 int TabCycleOrder(const ButtonDefinition* buttons, int count, int* order)
 {
     int written = 0;
@@ -344,7 +378,7 @@ HWND CreateWindowFromDefinition(WindowRow& row, HWND parent, bool modal)
         MoveWindow(window, x, y, definition.width, definition.height, TRUE);
 
     SetWindowIcon(row, definition.icon, definition.iconLength);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(CaptionFont()), TRUE);
     if (definition.alwaysOnTop)
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (!definition.movable)
@@ -370,7 +404,7 @@ HWND CreateButtonFromDefinition(HWND window, const ButtonDefinition& button, int
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr),
                                    nullptr);
     if (control != nullptr)
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(CaptionFont()), TRUE);
     return control;
 }
 

@@ -23,6 +23,10 @@ int CentredOrigin(int screenSize, int windowSize);
 const unsigned char* ChooseIconImage(const unsigned char* iconData, std::size_t length, int wantedWidth,
                                      std::size_t* imageLength);
 
+// A font height (LOGFONT lfHeight) of a screen of the given DPI, as the same font in whole
+// points has it at 96 DPI.
+int HeightAt96Dpi(int height, int dpi);
+
 // Button indices in Tab cycle order: by Tab order, ties broken with the later-defined first.
 // Only tab stops are listed; returns how many were written to order.
 int TabCycleOrder(const ButtonDefinition* buttons, int count, int* order);

@@ -29,6 +29,27 @@ INSTANTIATE_TEST_SUITE_P(Screens, CentredOriginTest,
                                          CentreCase{200, 241, -20}, CentreCase{240, 241, 0},
                                          CentreCase{239, 241, -1}));
 
+struct HeightCase {
+    int height;
+    int dpi;
+    int at96;
+};
+
+class HeightAt96DpiTest : public testing::TestWithParam<HeightCase> {};
+
+TEST_P(HeightAt96DpiTest, IsTheSameFontsHeightAt96)
+{
+    EXPECT_EQ(HeightAt96Dpi(GetParam().height, GetParam().dpi), GetParam().at96);
+}
+
+INSTANTIATE_TEST_SUITE_P(StockFonts, HeightAt96DpiTest,
+                         // 8 pt (a Western system's stock font) and 9 pt (a Chinese one's) at 96,
+                         // 120, 144 and 192 DPI, as the system rounds them there
+                         testing::Values(HeightCase{-11, 96, -11}, HeightCase{-13, 120, -11},
+                                         HeightCase{-16, 144, -11}, HeightCase{-21, 192, -11},
+                                         HeightCase{-12, 96, -12}, HeightCase{-15, 120, -12},
+                                         HeightCase{-18, 144, -12}, HeightCase{-24, 192, -12}));
+
 std::vector<int> TabOrderOf(const WindowDefinition& window)
 {
     std::vector<int> order(kMaxButtons);

@@ -1,0 +1,225 @@
+// Both windows on a screen of more than 96 DPI, as XP at "large fonts" or Vista and 7 at 125 %
+// show them: the windows and buttons keep their designed pixels, and every caption stands
+// whole on one line inside its button. The run's screen DPI is named by VANTRELL_EXPECTED_DPI
+// (96 when unset).
+#include "button_layout.h"
+#include "buttons.h"
+#include "input.h"
+#include "pixels.h"
+#include "run_folder.h"
+#include "screen.h"
+#include "text.h"
+#include "wait.h"
+
+#include <cwchar>
+#include <ostream>
+
+using namespace support;
+
+namespace {
+
+int ExpectedDpi()
+{
+    const wchar_t* named = _wgetenv(L"VANTRELL_EXPECTED_DPI");
+    return named == nullptr || *named == L'\0' ? 96 : static_cast<int>(std::wcstol(named, nullptr, 10));
+}
+
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+struct WindowCase {
+    const char* name;
+    const std::vector<Button>* buttons;
+    SIZE outer;
+    bool opensFromBurnIn;  // the platform selection window, opened with a click on 拷机
+    int stackedId;         // the tall button whose two characters may stand one above the other, or 0
+};
+
+const WindowCase kWindows[] = {
+    {"the panel", &kPanelButtons, {241, 157}, false, kBurnInId},
+    {"the platform selection window", &kPlatformButtons, {192, 107}, true, 0},
+};
+
+// Face colour a caption keeps between itself and the button's edge, on every side.
+constexpr int kMinMargin = 2;
+
+// How a caption lies in its button, read off the button's pixels.
+struct CaptionLook {
+    SIZE button;
+    RECT box;         // the pixels that are not face colour inside the edge; empty when none
+    int bands;        // runs of rows that hold text: the lines shown
+    RECT margins;     // face colour between the box and the edge, per side
+    int facePercent;  // of the inside of the edge
+};
+
+std::ostream& operator<<(std::ostream& out, const CaptionLook& look)
+{
+    if (IsRectEmpty(&look.box))
+        return out << "no text inside the edge of the " << look.button.cx << "x" << look.button.cy
+                   << " button, face colour on " << look.facePercent << "% of it";
+    return out << "text in columns " << look.box.left << ".." << look.box.right - 1 << ", rows " << look.box.top
+               << ".." << look.box.bottom - 1 << " of the " << look.button.cx << "x" << look.button.cy
+               << " button, in " << look.bands << " band(s) of rows; face colour between it and the edge: left "
+               << look.margins.left << ", top " << look.margins.top << ", right " << look.margins.right
+               << ", bottom " << look.margins.bottom << " (at least " << kMinMargin << " each); face colour on "
+               << look.facePercent << "% of the inside";
+}
+
+// pixels: the button's rectangle as Capture gives it; face: 0x00RRGGBB.
+CaptionLook LookOfCaption(const std::vector<DWORD>& pixels, SIZE button, DWORD face)
+{
+    const int edgeX = GetSystemMetrics(SM_CXEDGE), edgeY = GetSystemMetrics(SM_CYEDGE);
+    const RECT inside = {edgeX, edgeY, button.cx - edgeX, button.cy - edgeY};
+    CaptionLook look = {button, {}, 0, {}, 0};
+    int faceCount = 0;
+    bool previousRowHasText = false;
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        bool rowHasText = false;
+        for (int x = inside.left; x < inside.right; ++x) {
+            if (pixels[y * button.cx + x] == face) {
+                ++faceCount;
+                continue;
+            }
+            rowHasText = true;
+            RECT pixel = {x, y, x + 1, y + 1};
+            UnionRect(&look.box, &look.box, &pixel);
+        }
+        if (rowHasText && !previousRowHasText)
+            ++look.bands;
+        previousRowHasText = rowHasText;
+    }
+    look.margins = {look.box.left - inside.left, look.box.top - inside.top, inside.right - look.box.right,
+                    inside.bottom - look.box.bottom};
+    const int area = (inside.right - inside.left) * (inside.bottom - inside.top);
+    look.facePercent = area > 0 ? faceCount * 100 / area : 0;
+    return look;
+}
+
+bool StandsWhole(const CaptionLook& look, int linesAllowed)
+{
+    return !IsRectEmpty(&look.box) && look.bands >= 1 && look.bands <= linesAllowed &&
+           look.margins.left >= kMinMargin && look.margins.top >= kMinMargin &&
+           look.margins.right >= kMinMargin && look.margins.bottom >= kMinMargin;
+}
+
+CaptionLook LookOnScreen(HWND button)
+{
+    RECT place;
+    GetWindowRect(button, &place);
+    const SIZE size = {place.right - place.left, place.bottom - place.top};
+    HDC screen = GetDC(nullptr);
+    std::vector<DWORD> pixels = Capture(screen, place.left, place.top, size.cx, size.cy);
+    ReleaseDC(nullptr, screen);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    return LookOfCaption(pixels, size, GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face));
+}
+
+class DpiTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (other != nullptr)
+            DestroyWindow(other);
+    }
+
+    // The window of the case, shown: the panel, or the platform window opened over it.
+    HWND Show(const WindowCase& window)
+    {
+        if (!window.opensFromBurnIn)
+            return folder.Panel();
+        HWND platform = nullptr;
+        EXPECT_TRUE(folder.OpenPlatformWindow(&platform));
+        return platform;
+    }
+
+    // Another program's window comes to the front, away from the launcher's, with the mouse on
+    // it: no button of the launcher shows the focus or the mouse.
+    ::testing::AssertionResult DrawAttentionAway(HWND window)
+    {
+        if (other == nullptr)
+            other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                    100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (other == nullptr)
+            return ::testing::AssertionFailure() << "no window of our own";
+        if (!MakeForeground(other))
+            return ::testing::AssertionFailure() << "our own window could not be brought to the front";
+        MoveCursorTo(CentreOf(other));
+        if (!WaitFor([&] { return FocusedWindow(window) == nullptr; }, 5000))
+            return ::testing::AssertionFailure() << "the launcher kept the focus on control "
+                                                 << GetDlgCtrlID(FocusedWindow(window));
+        return ::testing::AssertionSuccess();
+    }
+
+    RunFolder folder;
+    HWND other = nullptr;
+};
+
+// Where the system stretches programs without a manifest (Windows 8.1 and later), they see
+// 96 DPI whatever the screen's; the launcher then draws as at 96 and is enlarged as a picture.
+TEST_F(DpiTest, TheTestProgramSeesTheScreenDpiOfThisRun)
+{
+    const int expected = ExpectedDpi(), seen = ScreenDpi();
+    if (seen == 96 && expected > 96)
+        GTEST_SKIP() << "the screen is set to " << expected
+                     << " DPI, but a program without a manifest sees 96 here: the system stretches such programs";
+    EXPECT_EQ(seen, expected) << "LOGPIXELSY of the screen";
+}
+
+TEST_F(DpiTest, WindowsAndButtonsKeepTheirDesignedPixels)
+{
+    ASSERT_TRUE(folder.Start());
+    for (const WindowCase& expected : kWindows) {
+        SCOPED_TRACE(expected.name);
+        HWND window = Show(expected);
+        ASSERT_NE(window, nullptr);
+
+        RECT outer;
+        GetWindowRect(window, &outer);
+        EXPECT_EQ(outer.right - outer.left, expected.outer.cx);
+        EXPECT_EQ(outer.bottom - outer.top, expected.outer.cy);
+        // Centred on the screen, whatever the title bar's height.
+        EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - expected.outer.cx) / 2);
+        EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - expected.outer.cy) / 2);
+        ExpectButtonsAsDefined(window, *expected.buttons);
+
+        // A taller title bar leaves less client area: every button must still fit in it.
+        RECT client;
+        GetClientRect(window, &client);
+        for (const Button& button : *expected.buttons) {
+            RECT inClient;
+            IntersectRect(&inClient, &button.client, &client);
+            EXPECT_TRUE(EqualRect(&inClient, &button.client))
+                << "the " << client.right << "x" << client.bottom << " client area cuts the button with id "
+                << button.id << " at " << button.client.left << "," << button.client.top << ".."
+                << button.client.right << "," << button.client.bottom;
+        }
+    }
+}
+
+TEST_F(DpiTest, EveryCaptionStandsWholeOnOneLineInsideItsButton)
+{
+    ASSERT_TRUE(folder.Start());
+    for (const WindowCase& expected : kWindows) {
+        SCOPED_TRACE(expected.name);
+        HWND window = Show(expected);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(DrawAttentionAway(window));
+        for (const Button& button : *expected.buttons) {
+            const int linesAllowed = button.id == expected.stackedId ? 2 : 1;
+            HWND control = GetDlgItem(window, button.id);
+            ASSERT_NE(control, nullptr) << "no button with id " << button.id;
+            // The button may still be painting after the focus left it.
+            CaptionLook look = {};
+            WaitFor([&] { return StandsWhole(look = LookOnScreen(control), linesAllowed); }, 3000);
+            EXPECT_TRUE(StandsWhole(look, linesAllowed))
+                << Utf8(button.caption) << " (at most " << linesAllowed << " line(s)): " << look;
+        }
+    }
+}
+
+}  // namespace
