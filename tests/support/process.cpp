@@ -128,6 +128,38 @@ bool ProgramsRunningFrom(const std::vector<std::wstring>& folders, DWORD except)
     return running;
 }
 
+long long SystemTimeNow()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return static_cast<long long>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+}
+
+std::vector<std::wstring> ChildrenStartedSince(DWORD parent, long long since)
+{
+    std::vector<std::wstring> children;
+    HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (processes == INVALID_HANDLE_VALUE)
+        return children;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(processes, &entry); more; more = Process32NextW(processes, &entry)) {
+        if (entry.th32ParentProcessID != parent)
+            continue;
+        // The creation time tells a new child from an older one whose number was reused.
+        HANDLE child = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (child == nullptr)
+            continue;
+        FILETIME created, exited, kernel, user;
+        if (GetProcessTimes(child, &created, &exited, &kernel, &user) && WaitForSingleObject(child, 0) == WAIT_TIMEOUT &&
+            (static_cast<long long>(created.dwHighDateTime) << 32 | created.dwLowDateTime) >= since)
+            children.push_back(entry.szExeFile);
+        CloseHandle(child);
+    }
+    CloseHandle(processes);
+    return children;
+}
+
 bool ReadMemory(HANDLE process, MemoryFigures* figures)
 {
     PROCESS_MEMORY_COUNTERS counters = {};
