@@ -48,6 +48,7 @@ TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
     RunFolder folder(options);
     ASSERT_TRUE(folder.Start()) << "start-up's one allocation succeeds, so the panel shows";
 
+    const StartMark mark = folder.Mark();
     ASSERT_TRUE(ClickButton(folder.PanelButton(kKeyboardId)));
     HWND box = nullptr;
     ASSERT_TRUE(WaitFor([&] {
@@ -90,8 +91,7 @@ TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
     ASSERT_TRUE(folder.Launcher().WaitForExit(&exitCode)) << "the launcher is still running";
     EXPECT_EQ(exitCode, 0xFFFFFFFFu);
 
-    folder.WaitForToolsToEnd();
-    EXPECT_TRUE(folder.Starts().empty()) << "started:" << Listed(folder.Starts());
+    EXPECT_TRUE(folder.StartedSince(mark, {}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dismissed, FatalErrorTest, testing::Values(Dismissal::EnterKey, Dismissal::OkButton),

@@ -20,6 +20,7 @@ TEST(MissingToolsTest, EveryButtonLeavesThePanelUsableAndSaysNothing)
     RunFolder folder(options);
     ASSERT_TRUE(folder.Start());
     HWND panel = folder.Panel();
+    const StartMark mark = folder.Mark();
 
     // Clicking a button gives it the focus; Tab then goes on to the next one in the cycle.
     for (const Button& button : kLaunchingButtons) {
@@ -36,8 +37,8 @@ TEST(MissingToolsTest, EveryButtonLeavesThePanelUsableAndSaysNothing)
         EXPECT_TRUE(IsWindowEnabled(folder.PanelButton(button.id)));
         EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel}) << "another window showed";
     }
-    folder.WaitForToolsToEnd();
-    EXPECT_TRUE(folder.Starts().empty()) << "started:" << Listed(folder.Starts());
+    // Each Tab was taken after its click.
+    EXPECT_TRUE(folder.StartedSince(mark, {}));
 }
 
 // ---- Clicks in quick succession ----------------------------------------------------
@@ -48,15 +49,10 @@ TEST(QuickClicksTest, TwoQuickClicksOnAButtonStartItsToolTwice)
     ASSERT_TRUE(folder.Start());
     for (const Button& button : kLaunchingButtons) {
         SCOPED_TRACE(button.caption);
-        std::size_t before = folder.Starts().size();
+        const StartMark mark = folder.Mark();
         ASSERT_TRUE(ClickButton(folder.PanelButton(button.id), 2));
-        folder.WaitForStarts(before + 2);
-        std::vector<ToolStart> starts = Since(folder.Starts(), before);
-        ASSERT_EQ(starts.size(), 2u) << "started:" << Listed(starts);
-        for (const ToolStart& start : starts) {
-            EXPECT_TRUE(SamePath(start.program, folder.ToolPaths(button).front())) << start.program;
-            EXPECT_TRUE(SamePath(start.directory, folder.RunDirectory())) << start.directory;
-        }
+        const std::wstring tool = folder.ToolPaths(button).front();
+        EXPECT_TRUE(folder.StartedSince(mark, {tool, tool}));
     }
 }
 
@@ -73,9 +69,9 @@ TEST(QuickClicksTest, AClickOnThePanelBehindAnotherWindowStartsTheTool)
         ASSERT_TRUE(MakeForeground(other));
         HWND button = folder.PanelButton(kKeyboardId);
         ASSERT_EQ(WindowFromPoint(CentreOf(button)), button) << "the button is covered";
+        const StartMark mark = folder.Mark();
         ClickAt(CentreOf(button));
-        folder.WaitForStarts(round);
-        EXPECT_EQ(folder.Starts().size(), static_cast<std::size_t>(round)) << "started:" << Listed(folder.Starts());
+        EXPECT_TRUE(folder.StartedSince(mark, folder.ToolPaths(ButtonOf(kPanelButtons, kKeyboardId))));
     }
     DestroyWindow(other);
 }
@@ -91,13 +87,11 @@ TEST(QuickClicksTest, AClickWhileAStartWaitsIsHandledAfterIt)
     ASSERT_TRUE(folder.Start());
     ASSERT_TRUE(MakeForeground(folder.Panel()));
 
+    const StartMark mark = folder.Mark();
     ClickEach({CentreOf(folder.PanelButton(kKeyboardId)), CentreOf(folder.PanelButton(kCustomerDisplayId))});
-    folder.WaitForStarts(2);
-
-    std::vector<ToolStart> starts = folder.Starts();
-    ASSERT_EQ(starts.size(), 2u) << "started:" << Listed(starts);
-    EXPECT_TRUE(SamePath(starts[0].program, folder.ToolPath(keyboard))) << "first: " << starts[0].program;
-    EXPECT_TRUE(SamePath(starts[1].program, folder.ToolPath(customerDisplay))) << "second: " << starts[1].program;
+    ASSERT_TRUE(folder.StartedSince(mark, {folder.ToolPath(keyboard), folder.ToolPath(customerDisplay)}));
+    // The second ran only once the first had been waited for.
+    const std::vector<ToolStart> starts = folder.Starts();
     EXPECT_LT(starts[0].stamp, starts[1].stamp);
 }
 

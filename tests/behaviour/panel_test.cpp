@@ -94,6 +94,7 @@ TEST_F(PanelTest, TabAndShiftTabCycleThroughAllButtons)
 TEST_F(PanelTest, EnterAndArrowKeysNeitherMoveTheFocusNorStartAnything)
 {
     ASSERT_TRUE(WaitFor([&] { return FocusId() == kCustomerDisplayId; }, 5000));
+    const StartMark mark = folder.Mark();
     // On every button of the cycle: each key, then Tab and Shift+Tab to prove the focus stayed.
     for (int at : kTabCycle) {
         for (WORD key : {VK_RETURN, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT}) {
@@ -105,8 +106,8 @@ TEST_F(PanelTest, EnterAndArrowKeysNeitherMoveTheFocusNorStartAnything)
         }
         ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, NextInTabCycle(at, +1)));
     }
-    folder.WaitForToolsToEnd();
-    EXPECT_TRUE(folder.Starts().empty()) << "started:" << Listed(folder.Starts());
+    // Each key was taken before the Tab after it.
+    EXPECT_TRUE(folder.StartedSince(mark, {}));
     EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel}) << "another window opened";
 }
 
@@ -134,10 +135,7 @@ class PanelClosingTest : public PanelTest, public testing::WithParamInterface<Cl
 
 TEST_P(PanelClosingTest, EndsTheLauncherWithExitCodeZero)
 {
-    ASSERT_TRUE(Close(panel, GetParam()));
-    DWORD exitCode = 0;
-    ASSERT_TRUE(folder.Launcher().WaitForExit(&exitCode)) << "the launcher is still running";
-    EXPECT_EQ(Hex(exitCode), Hex(0));
+    EXPECT_TRUE(folder.EndsWhenClosed(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PanelClosingTest, testing::ValuesIn(kCloseWays),

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 
 using namespace support;
@@ -156,24 +157,37 @@ TEST_F(PlatformWindowTest, KeepsThePanelOutOfReachWhileOpen)
     auto platformActive = [&] { return GetForegroundWindow() == platform; };
     ASSERT_TRUE(WaitFor(platformActive, 5000));
 
+    // The launcher takes input in the order given, after what it was asked before: once a Tab
+    // given after the click (or the request) has moved the platform window's focus, the click was
+    // taken; had it activated the panel, the Tab would have gone there.
+    auto takenBeforeATab = [&](const std::function<void()>& give) -> ::testing::AssertionResult {
+        const HWND focusBefore = FocusedWindow(platform);
+        give();
+        PressKey(VK_TAB);
+        if (!WaitFor([&] {
+                HWND focus = FocusedWindow(platform);
+                return focus != focusBefore && GetParent(focus) == platform;
+            }, 5000))
+            return ::testing::AssertionFailure() << "a Tab given after it did not move the platform window's focus; the "
+                                                 << "front window is \"" << TextOf(GetForegroundWindow()) << "\"";
+        return ::testing::AssertionSuccess();
+    };
+    const StartMark mark = folder.Mark();
     // Every panel button, the burn-in button too: no tool, no second window, still in front.
     for (HWND button : ChildrenOf(panel)) {
         SCOPED_TRACE(TextOf(button));
-        ClickAt(CentreOf(button));
-        Sleep(100);
-        EXPECT_TRUE(WaitFor(platformActive, 5000)) << "a click on the panel took the activation";
+        EXPECT_TRUE(takenBeforeATab([&] { ClickAt(CentreOf(button)); }));
+        EXPECT_TRUE(platformActive()) << "a click on the panel took the activation";
         EXPECT_EQ(folder.PlatformWindow(), platform);
     }
     POINT caption;
     ASSERT_TRUE(FindHitPoint(panel, HTCAPTION, &caption));
-    ClickAt(caption);
-    Sleep(100);
-    EXPECT_TRUE(WaitFor(platformActive, 5000)) << "a click on the panel's title bar took the activation";
+    EXPECT_TRUE(takenBeforeATab([&] { ClickAt(caption); }));
+    EXPECT_TRUE(platformActive()) << "a click on the panel's title bar took the activation";
 
     // Asked to activate the panel, the launcher activates its modal window instead.
-    SetForegroundWindow(panel);
-    Sleep(100);
-    EXPECT_TRUE(WaitFor(platformActive, 5000)) << "the panel became active";
+    EXPECT_TRUE(takenBeforeATab([&] { SetForegroundWindow(panel); }));
+    EXPECT_TRUE(platformActive()) << "the panel became active";
 
     std::vector<HWND> expected = {platform, panel};
     std::vector<HWND> shown = folder.Launcher().VisibleWindows();
@@ -181,13 +195,13 @@ TEST_F(PlatformWindowTest, KeepsThePanelOutOfReachWhileOpen)
     for (HWND window : expected)
         EXPECT_NE(std::find(shown.begin(), shown.end(), window), shown.end());
     EXPECT_FALSE(IsWindowEnabled(panel));
-    folder.WaitForToolsToEnd();
-    EXPECT_TRUE(folder.Starts().empty()) << "started:" << Listed(folder.Starts());
+    EXPECT_TRUE(folder.StartedSince(mark, {}));
 }
 
 TEST_F(PlatformWindowTest, KeysMoveTheFocusBetweenTheTwoButtonsOnly)
 {
     ASSERT_TRUE(Open());
+    const StartMark mark = folder.Mark();
     ASSERT_TRUE(FocusBecomes(kAtomId)) << "not on Atom CPU at open";
     ASSERT_TRUE(MakeForeground(platform));
     const struct {
@@ -207,10 +221,9 @@ TEST_F(PlatformWindowTest, KeysMoveTheFocusBetweenTheTwoButtonsOnly)
         // shows that the focus stayed where it was.
         ASSERT_TRUE(FocusBecomes(step.focusAfter));
     }
-    Sleep(300);
+    // The last Tab was taken after every key before it.
     EXPECT_EQ(folder.PlatformWindow(), platform) << "a key closed the window";
-    folder.WaitForToolsToEnd();
-    EXPECT_TRUE(folder.Starts().empty()) << "started:" << Listed(folder.Starts());
+    EXPECT_TRUE(folder.StartedSince(mark, {}));
 }
 
 // ---- How it ends ---------------------------------------------------------------
@@ -220,32 +233,19 @@ class PlatformEndingTest : public PlatformWindowTest, public testing::WithParamI
 TEST_P(PlatformEndingTest, StartsWhatTheChoiceAsksForAndGivesThePanelBack)
 {
     ASSERT_TRUE(Open());
+    const StartMark mark = folder.Mark();
     ASSERT_TRUE(End(GetParam()));
-
-    const std::vector<std::wstring> expected = ToolPathsOf(GetParam());
-    folder.WaitForStarts(expected.size());
-    Sleep(500);
-    folder.WaitForToolsToEnd();
     // In the order the launcher created them: RealTemp before LinX.
-    std::vector<ToolStart> starts = folder.Starts();
-    ASSERT_EQ(starts.size(), expected.size()) << "started:" << Listed(starts);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_TRUE(SamePath(starts[i].program, expected[i])) << "start " << i << ": " << starts[i].program;
-        EXPECT_TRUE(SamePath(starts[i].directory, folder.RunDirectory())) << starts[i].directory;
-    }
+    EXPECT_TRUE(folder.StartedSince(mark, ToolPathsOf(GetParam())));
 
     // The panel takes clicks again, and still closes the launcher in order.
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));
     EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel});
-    ASSERT_TRUE(ClickButton(folder.PanelButton(kKeyboardId)));
-    folder.WaitForStarts(expected.size() + 1);
-    ASSERT_EQ(folder.Starts().size(), expected.size() + 1) << "started:" << Listed(folder.Starts());
-    EXPECT_TRUE(SamePath(folder.Starts().back().program, folder.ToolPaths(ButtonOf(kPanelButtons, kKeyboardId))[0]));
+    const StartMark again = folder.Mark();
+    ASSERT_TRUE(ClickButtonTaken(folder.PanelButton(kKeyboardId)));
+    EXPECT_TRUE(folder.StartedSince(again, folder.ToolPaths(ButtonOf(kPanelButtons, kKeyboardId))));
 
-    ASSERT_TRUE(Close(panel, CloseWay::Escape));
-    DWORD exitCode = 1;
-    ASSERT_TRUE(folder.Launcher().WaitForExit(&exitCode)) << "the launcher is still running";
-    EXPECT_EQ(Hex(exitCode), Hex(0));
+    EXPECT_TRUE(folder.EndsWhenClosed(CloseWay::Escape));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PlatformEndingTest,
@@ -269,12 +269,13 @@ TEST_F(PlatformWithoutToolsTest, EitherChoiceClosesTheWindowSilently)
     for (const Ending& choice : {kCeleron, kAtom}) {
         SCOPED_TRACE(choice.name);
         ASSERT_TRUE(Open());
+        const StartMark mark = folder.Mark();
+        // A message box would be up by the time the launcher answers again.
         ASSERT_TRUE(End(choice));
         EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));
-        Sleep(500);
+        EXPECT_TRUE(folder.StartedSince(mark, {}));
         EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel}) << "a message or window showed";
     }
-    EXPECT_TRUE(folder.Starts().empty()) << "started:" << Listed(folder.Starts());
 }
 
 // ---- Again and again -------------------------------------------------------------
@@ -283,7 +284,8 @@ TEST_F(PlatformWindowTest, OpensAfreshTwoHundredTimesWithoutGrowing)
 {
     constexpr int kCycles = 200, kWarmUp = 20;
     const Ending kRotation[] = {kEscape, kCloseBox, kCeleron, kAtom};
-    std::size_t expectedStarts = 0;
+    const StartMark mark = folder.Mark();
+    std::vector<std::wstring> expectedStarts;
     MemoryFigures afterWarmUp;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         SCOPED_TRACE(testing::Message() << "cycle " << cycle);
@@ -292,14 +294,14 @@ TEST_F(PlatformWindowTest, OpensAfreshTwoHundredTimesWithoutGrowing)
         ASSERT_TRUE(FocusBecomes(kAtomId));
         ASSERT_TRUE(End(ending));
         ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));
-        expectedStarts += ToolPathsOf(ending).size();
+        for (const std::wstring& tool : ToolPathsOf(ending))
+            expectedStarts.push_back(tool);
         if (cycle == kWarmUp) {
-            folder.WaitForStarts(expectedStarts);
+            ASSERT_TRUE(folder.StartedSince(mark, expectedStarts, StartOrder::AnyOrder));
             ASSERT_TRUE(ReadMemory(folder.Launcher().Handle(), &afterWarmUp)) << "no memory figures for the launcher";
         }
     }
-    folder.WaitForStarts(expectedStarts);
-    EXPECT_EQ(folder.Starts().size(), expectedStarts);
+    EXPECT_TRUE(folder.StartedSince(mark, expectedStarts, StartOrder::AnyOrder));
     EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel});
 
     MemoryFigures atEnd;

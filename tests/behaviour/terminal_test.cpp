@@ -17,29 +17,16 @@ using namespace support;
 
 namespace {
 
-// Every start since `from` was the button's tools, each once, in order, in the directory given.
-void ExpectStarted(RunFolder& folder, std::size_t from, const Button& button, const std::wstring& directory)
-{
-    const std::vector<std::wstring> expected = folder.ToolPaths(button);
-    folder.WaitForStarts(from + expected.size());
-    const std::vector<ToolStart> starts = Since(folder.Starts(), from);
-    ASSERT_EQ(starts.size(), expected.size()) << "started:" << Listed(starts);
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        EXPECT_TRUE(SamePath(starts[i].program, expected[i])) << starts[i].program << " instead of " << expected[i];
-        EXPECT_TRUE(SamePath(starts[i].directory, directory)) << "ran in " << starts[i].directory;
-    }
-}
-
 // Clicks each of the panel's launching buttons in turn; each starts its tool once, nothing shows.
-void ExpectEachPanelToolStartsIn(RunFolder& folder, const std::wstring& directory)
+void ExpectEachPanelToolStarts(RunFolder& folder)
 {
     for (const Button& button : kLaunchingButtons) {
         SCOPED_TRACE(button.caption);
-        std::size_t from = folder.Starts().size();
+        const StartMark mark = folder.Mark();
         // A batch tool's console window may still be taking the front from the last start.
         ASSERT_TRUE(SettleInFront(folder.Panel()));
-        ASSERT_TRUE(ClickButton(folder.PanelButton(button.id)));
-        ExpectStarted(folder, from, button, directory);
+        ASSERT_TRUE(ClickButtonTaken(folder.PanelButton(button.id)));
+        EXPECT_TRUE(folder.StartedSince(mark, folder.ToolPaths(button)));
         EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{folder.Panel()}) << "a window showed";
     }
 }
@@ -78,7 +65,7 @@ TEST_P(AnyTerminalTest, ShowsTheCaptionsAsDesignedAndStartsEveryToolOnce)
 
     EXPECT_EQ(TextOf(folder.Panel()), L"Vantrell");
     ExpectButtonsAsDefined(folder.Panel(), kPanelButtons);
-    ExpectEachPanelToolStartsIn(folder, folder.RunDirectory());
+    ExpectEachPanelToolStarts(folder);
 
     for (const Button& choice : kPlatformButtons) {
         SCOPED_TRACE(choice.caption);
@@ -86,12 +73,11 @@ TEST_P(AnyTerminalTest, ShowsTheCaptionsAsDesignedAndStartsEveryToolOnce)
         ASSERT_TRUE(folder.OpenPlatformWindow(&platform));
         EXPECT_EQ(TextOf(platform), L"CPU平台选择");
         ExpectButtonsAsDefined(platform, kPlatformButtons);
-        std::size_t from = folder.Starts().size();
-        ASSERT_TRUE(ClickButton(GetDlgItem(platform, choice.id)));
+        const StartMark mark = folder.Mark();
+        ASSERT_TRUE(ClickButtonTaken(GetDlgItem(platform, choice.id)));
         EXPECT_TRUE(folder.WaitForPlatformWindowToGo()) << "the platform window stayed";
-        ExpectStarted(folder, from, choice, folder.RunDirectory());
+        EXPECT_TRUE(folder.StartedSince(mark, folder.ToolPaths(choice)));
     }
-    ExpectNoDecoyRan(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, AnyTerminalTest, testing::ValuesIn(kFolderNames),
@@ -107,8 +93,7 @@ TEST(ElevationRequiredTest, EveryToolStartsOnceThroughTheShellInTheRunDirectory)
     options.launcherBuild = L"Vantrell_elevation_required.exe";
     RunFolder folder(options);
     ASSERT_TRUE(folder.Start());
-    ExpectEachPanelToolStartsIn(folder, folder.RunDirectory());
-    ExpectNoDecoyRan(folder);
+    ExpectEachPanelToolStarts(folder);
 }
 
 // ---- A drive root ----------------------------------------------------------------------
@@ -132,8 +117,8 @@ TEST(DriveRootTest, ToolsRunInTheRootWhateverTheDrivesRememberedFolder)
     SetEnvironmentVariableW(variable.c_str(), nullptr);
     RemoveDirectoryW(remembered.c_str());
     ASSERT_TRUE(started);
-    ExpectEachPanelToolStartsIn(folder, drive + L"\\");
-    ExpectNoDecoyRan(folder);
+    // Each start is checked against the run directory: the root itself ("R:\"), not the remembered folder.
+    ExpectEachPanelToolStarts(folder);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
-#include "paths.h"
+#include "process.h"
 #include "robust.h"
 #include "run_folder.h"
 #include "screen.h"
@@ -52,7 +52,7 @@ const WORD kArrows[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
 
 // What a step is expected to do.
 struct Prediction {
-    std::multiset<std::wstring> starts;  // comparable paths
+    std::multiset<std::wstring> starts;  // the tools' paths
     bool platformOpen = false;          // afterwards
     bool launcherEnds = false;
 };
@@ -67,6 +67,7 @@ public:
                     events_, seed_, events_);
         std::fflush(stdout);
         ASSERT_TRUE(folder_.Start());
+        const long long begin = SystemTimeNow();
         for (step_ = 1; step_ <= events_; ++step_) {
             ASSERT_NO_FATAL_FAILURE(Step()) << Trail();
             if (step_ % 500 == 0) {
@@ -74,10 +75,8 @@ public:
                 std::fflush(stdout);
             }
         }
-        // Anything that started late would show now.
-        Sleep(1000);
-        folder_.WaitForToolsToEnd();
-        EXPECT_EQ(folder_.Starts().size(), startCount_) << "starts nobody asked for at the end" << Trail();
+        // Anything that started late shows now.
+        EXPECT_TRUE(folder_.StartedSince({startCount_, begin}, {})) << "starts nobody asked for at the end" << Trail();
         std::printf("fuzz: done, seed %lu: %lu events, %lu tool starts, %lu launcher restarts\n", seed_, events_,
                     startCount_, restarts_);
     }
@@ -106,7 +105,7 @@ private:
     {
         if (const Button* button = FindButton(onPlatform ? kPlatformButtons : kPanelButtons, id))
             for (const std::wstring& program : folder_.ToolPaths(*button))
-                prediction.starts.insert(ComparablePath(program));
+                prediction.starts.insert(program);
     }
 
     // What a left click at the point does, judged by the window under it.
@@ -172,6 +171,7 @@ private:
         HWND panel = folder_.Panel();
         HWND platform = folder_.PlatformWindow();
         HWND active = platform != nullptr ? platform : panel;
+        const StartMark mark = folder_.Mark();
 
         unsigned total = 0;
         for (const Weighted& entry : kActions)
@@ -279,29 +279,28 @@ private:
         }
         }
         Note(what.str());
-        ASSERT_NO_FATAL_FAILURE(Settle(prediction)) << what.str();
+        ASSERT_NO_FATAL_FAILURE(Settle(prediction, mark)) << what.str();
     }
 
-    // Waits for what the step should bring, then checks every promise.
-    void Settle(const Prediction& prediction)
+    // Waits for what the step should bring, then checks every promise. A wrong start that comes
+    // after the launcher has answered is charged to a later step, the last ones to the end of the run.
+    void Settle(const Prediction& prediction, const StartMark& mark)
     {
-        const std::size_t from = startCount_;
         if (prediction.launcherEnds) {
             DWORD exitCode = 1;
             ASSERT_TRUE(folder_.Launcher().WaitForExit(&exitCode)) << "the launcher did not end";
             ASSERT_EQ(exitCode, 0u) << "exit code";
-            folder_.WaitForToolsToEnd();
-            ASSERT_EQ(folder_.Starts().size(), from) << "a start came with the closing";
+            ASSERT_TRUE(folder_.StartedSince(mark, {})) << "a start came with the closing";
             ++restarts_;
             ASSERT_TRUE(folder_.Start()) << "a fresh launcher did not start";
             return;
         }
-        if (!prediction.starts.empty())
-            WaitFor([&] { return folder_.Starts().size() >= from + prediction.starts.size(); }, 15000);
-        else
-            Sleep(100);  // room for a wrong start to show; later steps catch slower ones
-        if (!prediction.starts.empty() || folder_.Starts().size() != from)
-            folder_.WaitForToolsToEnd();
+        const std::vector<std::wstring> predicted(prediction.starts.begin(), prediction.starts.end());
+        ASSERT_TRUE(folder_.StartedSince(mark, predicted, StartOrder::AnyOrder))
+            << "the focus is on \"" << TextOf(FocusedWindow(folder_.Panel())) << "\", the front window is \""
+            << TextOf(GetForegroundWindow()) << "\"";
+        startCount_ += predicted.size();
+
         DWORD exitCode = STILL_ACTIVE;
         auto ended = [&] {
             GetExitCodeProcess(folder_.Launcher().Handle(), &exitCode);
@@ -325,15 +324,6 @@ private:
         std::vector<HWND> visible = folder_.Launcher().VisibleWindows();
         ASSERT_EQ(std::set<HWND>(visible.begin(), visible.end()), expected)
             << visible.size() << " visible windows of the launcher";
-
-        std::vector<ToolStart> starts = Since(folder_.Starts(), from);
-        std::multiset<std::wstring> actual;
-        for (const ToolStart& start : starts)
-            actual.insert(ComparablePath(start.program));
-        ASSERT_EQ(actual, prediction.starts) << "the tools started; the focus is on \""
-                                             << TextOf(FocusedWindow(panel)) << "\", the front window is \""
-                                             << TextOf(GetForegroundWindow()) << "\"";
-        startCount_ += starts.size();
     }
 
     unsigned long seed_, events_, step_ = 0;

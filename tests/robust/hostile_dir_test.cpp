@@ -110,32 +110,15 @@ protected:
         before = VisibleTopLevelWindows();
     }
 
-    // Waits until what the click started has ended, then checks that it was the tools given
-    // (in any order, each once, in the run directory) that the system itself can start there.
-    void ExpectStarted(std::size_t from, const std::vector<std::wstring>& programs)
+    // The tools given (in any order, each once, in the run directory) that the system itself
+    // can start there, and nothing else; no window stays behind and the panel is enabled.
+    void ExpectStarted(const StartMark& mark, const std::vector<std::wstring>& programs)
     {
-        std::size_t count = 0;
-        for (const std::wstring& program : programs)
-            count += startable[program] ? 1 : 0;
-        if (count == programs.size()) {
-            folder->WaitForStarts(from + count);
-        } else {
-            // Give whatever might wrongly start the time to show itself.
-            WaitFor([&] { return folder->Starts().size() > from || !NewWindows().empty(); }, 2000);
-            folder->WaitForToolsToEnd();
-        }
-        std::vector<ToolStart> starts = Since(folder->Starts(), from);
-        std::multiset<std::wstring> expected, actual;
+        std::vector<std::wstring> expected;
         for (const std::wstring& program : programs)
             if (startable[program])
-                expected.insert(ComparablePath(program));
-        for (const ToolStart& start : starts) {
-            actual.insert(ComparablePath(start.program));
-            EXPECT_TRUE(SamePath(start.directory, folder->RunDirectory()))
-                << start.program << " ran in " << start.directory;
-        }
-        EXPECT_EQ(actual, expected) << "started:" << Listed(starts);
-
+                expected.push_back(program);
+        EXPECT_TRUE(folder->StartedSince(mark, expected, StartOrder::AnyOrder));
         // Transient console windows of the batch tool go with it; nothing else may stay.
         EXPECT_TRUE(WaitFor([&] { return NewWindows().empty(); }, 10000)) << "windows showed:" << ListedWindows(NewWindows());
         EXPECT_TRUE(IsWindowEnabled(panel));
@@ -162,9 +145,18 @@ protected:
         for (const Tool& tool : AllTools()) {
             const std::wstring path = folder->ToolPath(tool);
             const std::size_t from = folder->Starts().size();
+            HANDLE process = nullptr;
             if (tool.kind == StartKind::Shell) {
-                ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, folder->RunDirectory().c_str(), SW_SHOWNORMAL);
-                WaitFor([&] { return folder->Starts().size() > from; }, 3000);
+                // Returning only once the shell has done what it will: a process, or nothing.
+                SHELLEXECUTEINFOW shell = {};
+                shell.cbSize = sizeof shell;
+                shell.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+                shell.lpVerb = L"open";
+                shell.lpFile = path.c_str();
+                shell.lpDirectory = folder->RunDirectory().c_str();
+                shell.nShow = SW_SHOWNORMAL;
+                if (ShellExecuteExW(&shell))
+                    process = shell.hProcess;
             } else {
                 wchar_t comspec[MAX_PATH] = L"cmd.exe";
                 GetEnvironmentVariableW(L"ComSpec", comspec, MAX_PATH);
@@ -173,13 +165,16 @@ protected:
                                                : L"\"" + path + L"\"";
                 STARTUPINFOW startup = {};
                 startup.cb = sizeof startup;
-                PROCESS_INFORMATION process = {};
+                PROCESS_INFORMATION started = {};
                 if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                                   folder->RunDirectory().c_str(), &startup, &process)) {
-                    WaitForSingleObject(process.hProcess, 15000);
-                    CloseHandle(process.hThread);
-                    CloseHandle(process.hProcess);
+                                   folder->RunDirectory().c_str(), &startup, &started)) {
+                    CloseHandle(started.hThread);
+                    process = started.hProcess;
                 }
+            }
+            if (process != nullptr) {
+                WaitForSingleObject(process, 15000);
+                CloseHandle(process);
             }
             folder->WaitForToolsToEnd();
             std::vector<ToolStart> starts = Since(folder->Starts(), from);
@@ -212,10 +207,10 @@ TEST_P(HostileRunDirectoryTest, EachButtonStartsItsToolOrNothingAndThePanelStays
 
     for (const Button& button : kLaunchingButtons) {
         SCOPED_TRACE(button.caption);
-        std::size_t from = folder->Starts().size();
+        const StartMark mark = folder->Mark();
         HWND window = folder->PanelButton(button.id);
-        ASSERT_TRUE(ClickButton(window)) << "the button could not be clicked";
-        ExpectStarted(from, folder->ToolPaths(button));
+        ASSERT_TRUE(ClickButtonTaken(window));
+        ExpectStarted(mark, folder->ToolPaths(button));
         // It took the click: the focus is on it.
         EXPECT_TRUE(WaitFor([&] { return folder->Focus() == window; }, 5000));
         EXPECT_EQ(folder->Launcher().VisibleWindows(), std::vector<HWND>{panel});
@@ -223,23 +218,18 @@ TEST_P(HostileRunDirectoryTest, EachButtonStartsItsToolOrNothingAndThePanelStays
 
     for (const Button& choice : kPlatformButtons) {
         SCOPED_TRACE(choice.caption);
-        std::size_t from = folder->Starts().size();
         HWND platform = nullptr;
         ASSERT_TRUE(folder->OpenPlatformWindow(&platform));
         before.insert(platform);
-        ASSERT_TRUE(ClickButton(GetDlgItem(platform, choice.id)));
+        const StartMark mark = folder->Mark();
+        ASSERT_TRUE(ClickButtonTaken(GetDlgItem(platform, choice.id)));
         EXPECT_TRUE(folder->WaitForPlatformWindowToGo()) << "the platform window stayed";
-        ExpectStarted(from, folder->ToolPaths(choice));
+        ExpectStarted(mark, folder->ToolPaths(choice));
         EXPECT_EQ(folder->Launcher().VisibleWindows(), std::vector<HWND>{panel});
     }
 
-    ExpectNoDecoyRan(*folder);
-
     // Still answering: Esc ends it as on the first day.
-    ASSERT_TRUE(Close(panel, CloseWay::Escape));
-    DWORD exitCode = 1;
-    EXPECT_TRUE(folder->Launcher().WaitForExit(&exitCode)) << "Esc did not end the launcher";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(folder->EndsWhenClosed(CloseWay::Escape));
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, HostileRunDirectoryTest, testing::ValuesIn(kPlaces),

@@ -5,7 +5,6 @@
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
-#include "paths.h"
 #include "process.h"
 #include "robust.h"
 #include "run_folder.h"
@@ -15,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <set>
 
 using namespace support;
 
@@ -65,7 +63,7 @@ protected:
     void DoLaunch(std::size_t round)
     {
         const Launch& launch = launches[round % launches.size()];
-        const std::size_t from = folder.Starts().size();
+        const StartMark mark = folder.Mark();
         if (launch.onPlatform) {
             HWND platform = nullptr;
             ASSERT_TRUE(folder.OpenPlatformWindow(&platform, 15000)) << "launch " << round;
@@ -76,15 +74,9 @@ protected:
                 << launch.button->caption << " could not be clicked";
         }
         const std::vector<std::wstring> programs = folder.ToolPaths(*launch.button);
-        folder.WaitForStarts(from + programs.size());
-        std::vector<ToolStart> starts = Since(folder.Starts(), from);
-        std::multiset<std::wstring> expected, actual;
-        for (const std::wstring& program : programs)
-            expected.insert(ComparablePath(program));
-        for (const ToolStart& start : starts)
-            actual.insert(ComparablePath(start.program));
-        ASSERT_EQ(actual, expected) << "launch " << round;
+        ASSERT_TRUE(folder.StartedSince(mark, programs, StartOrder::AnyOrder)) << "launch " << round;
         // In click order: nothing of this click before the end of the last one.
+        const std::vector<ToolStart> starts = Since(folder.Starts(), mark.logged);
         for (const ToolStart& start : starts)
             ASSERT_GT(start.stamp, lastStamp) << "launch " << round << " started before the one before it";
         for (const ToolStart& start : starts)
@@ -166,10 +158,7 @@ TEST_F(Soak, LaunchesAndWindowCyclesLeaveNothingBehind)
     EXPECT_LE(end.workingSet, warm.workingSet + kMemoryBound) << "the working set grew";
 
     // Still the launcher of the first minute: Esc ends it with 0.
-    ASSERT_TRUE(Close(panel, CloseWay::Escape));
-    DWORD exitCode = 1;
-    ASSERT_TRUE(folder.Launcher().WaitForExit(&exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(folder.EndsWhenClosed(CloseWay::Escape));
 }
 
 }  // namespace

@@ -98,6 +98,37 @@ bool ClickButton(HWND button, int count)
     return true;
 }
 
+namespace {
+
+HWND CaptureOf(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndCapture : nullptr;
+}
+
+}  // namespace
+
+::testing::AssertionResult ClickButtonTaken(HWND button)
+{
+    if (!MakeForeground(GetAncestor(button, GA_ROOT)))
+        return ::testing::AssertionFailure() << "the button's window could not be brought to the front";
+    const POINT centre = CentreOf(button);
+    if (WindowFromPoint(centre) != button)
+        return ::testing::AssertionFailure() << "the button is covered";
+    MoveCursorTo(centre);
+    Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, centre)});
+    if (!WaitFor([&] { return CaptureOf(button) == button; }, 10000)) {
+        Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
+        return ::testing::AssertionFailure() << "the press was not taken: the capture is on " << CaptureOf(button);
+    }
+    Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
+    // The window may be gone by then: a click can close it.
+    if (!WaitFor([&] { return !IsWindow(button) || CaptureOf(button) != button; }, 10000))
+        return ::testing::AssertionFailure() << "the release was not taken: the button still holds the capture";
+    return ::testing::AssertionSuccess();
+}
+
 void DragWithMouse(POINT from, POINT to)
 {
     MoveCursorTo(from);

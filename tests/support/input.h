@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace support {
 
 // Moves the cursor to the point and waits until it is there.
@@ -14,6 +16,10 @@ void ClickAt(POINT point, int count = 1);
 POINT CentreOf(HWND window);
 // Brings the button's window forward, checks nothing covers the button, clicks its centre.
 bool ClickButton(HWND button, int count = 1);
+// Clicks the button as a hand does, the release sent only once the press was taken (the button
+// holds the mouse capture); returns once the release was taken too (the capture is gone), which
+// the button does on its way to its click handler. False, with what was seen, if either is not.
+::testing::AssertionResult ClickButtonTaken(HWND button);
 // Presses the left button at one point, moves in steps to another and releases it there.
 void DragWithMouse(POINT from, POINT to);
 // One burst of input: the cursor goes to each point in turn and clicks once there.

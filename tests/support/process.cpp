@@ -107,25 +107,57 @@ bool ProgramsRunningFrom(const std::vector<std::wstring>& folders, DWORD except)
     if (processes == INVALID_HANDLE_VALUE)
         return false;
     bool running = false;
-    PROCESSENTRY32W process = {};
-    process.dwSize = sizeof process;
-    for (BOOL more = Process32FirstW(processes, &process); more && !running;
-         more = Process32NextW(processes, &process)) {
-        if (process.th32ProcessID == except || process.th32ProcessID == GetCurrentProcessId())
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(processes, &entry); more && !running;
+         more = Process32NextW(processes, &entry)) {
+        if (entry.th32ProcessID == except || entry.th32ProcessID == GetCurrentProcessId())
             continue;
-        // The first module of a process is its program.
-        HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process.th32ProcessID);
-        if (modules == INVALID_HANDLE_VALUE)
+        // Asked for its program's path alone: a snapshot of every process's modules is far dearer,
+        // and this runs in every wait for tools to end.
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
+        if (process == nullptr)
             continue;
-        MODULEENTRY32W module = {};
-        module.dwSize = sizeof module;
-        if (Module32FirstW(modules, &module))
+        static wchar_t program[32768];
+        if (GetModuleFileNameExW(process, nullptr, program, 32768) != 0)
             for (const std::wstring& folder : folders)
-                running = running || IsInside(module.szExePath, folder);
-        CloseHandle(modules);
+                running = running || IsInside(program, folder);
+        CloseHandle(process);
     }
     CloseHandle(processes);
     return running;
+}
+
+long long SystemTimeNow()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return static_cast<long long>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+}
+
+std::vector<std::wstring> ChildrenStartedSince(DWORD parent, long long since)
+{
+    std::vector<std::wstring> children;
+    HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (processes == INVALID_HANDLE_VALUE)
+        return children;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(processes, &entry); more; more = Process32NextW(processes, &entry)) {
+        if (entry.th32ParentProcessID != parent)
+            continue;
+        // The creation time tells a new child from an older one whose number was reused.
+        HANDLE child = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (child == nullptr)
+            continue;
+        FILETIME created, exited, kernel, user;
+        if (GetProcessTimes(child, &created, &exited, &kernel, &user) && WaitForSingleObject(child, 0) == WAIT_TIMEOUT &&
+            (static_cast<long long>(created.dwHighDateTime) << 32 | created.dwLowDateTime) >= since)
+            children.push_back(entry.szExeFile);
+        CloseHandle(child);
+    }
+    CloseHandle(processes);
+    return children;
 }
 
 bool ReadMemory(HANDLE process, MemoryFigures* figures)

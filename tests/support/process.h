@@ -49,6 +49,11 @@ public:
 // Whether any process but the given one runs a program stored in one of the folders.
 bool ProgramsRunningFrom(const std::vector<std::wstring>& folders, DWORD except);
 
+// The system time as a FILETIME number, as process creation times are given.
+long long SystemTimeNow();
+// The programs of the processes that the parent started at or after the time and that still run.
+std::vector<std::wstring> ChildrenStartedSince(DWORD parent, long long since);
+
 // What another process holds of memory; zero where the system cannot tell.
 struct MemoryFigures {
     SIZE_T workingSet = 0;

@@ -216,17 +216,77 @@ void RunFolder::WaitForToolsToEnd()
         WaitFor([&] { return !ProgramsRunningFrom({folder_, runDirectory_}, launcher_->Id()); }, 15000);
 }
 
+StartMark RunFolder::Mark() const
+{
+    return {Starts().size(), SystemTimeNow()};
+}
+
+::testing::AssertionResult RunFolder::StartedSince(const StartMark& mark, const std::vector<std::wstring>& tools,
+                                                   StartOrder order)
+{
+    std::vector<std::wstring> children;
+    if (launcher_ && launcher_->Running()) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(panel_, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer);
+        if (!WaitFor([&] { return (children = ChildrenStartedSince(launcher_->Id(), mark.at)).empty(); }, 15000)) {
+            std::wstring names;
+            for (const std::wstring& child : children)
+                names += L" " + child;
+            return ::testing::AssertionFailure() << "what the launcher started still runs:" << names;
+        }
+    }
+    WaitFor([&] { return Starts().size() >= mark.logged + tools.size(); }, 15000);
+    WaitForToolsToEnd();
+
+    const std::vector<ToolStart> starts = Since(Starts(), mark.logged);
+    std::vector<std::wstring> expected, actual;
+    for (const std::wstring& tool : tools)
+        expected.push_back(ComparablePath(tool));
+    for (const ToolStart& start : starts)
+        actual.push_back(ComparablePath(start.program));
+    if (order == StartOrder::AnyOrder) {
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+    }
+    std::wstring wrong;
+    for (const ToolStart& start : starts) {
+        for (const std::wstring& decoy : decoys_)
+            if (SamePath(start.program, decoy))
+                wrong += L"\n  the decoy " + decoy + L" ran";
+        if (!SamePath(start.directory, runDirectory_))
+            wrong += L"\n  " + start.program + L" ran in " + start.directory;
+    }
+    if (actual != expected) {
+        std::wstring listed;
+        for (const std::wstring& tool : tools)
+            listed += L"\n  " + tool;
+        wrong += L"\nexpected" + (order == StartOrder::AnyOrder ? std::wstring(L" in any order") : L"") + L":" +
+                 (listed.empty() ? L" nothing" : listed);
+    }
+    if (wrong.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "started:" << Listed(starts) << wrong;
+}
+
+::testing::AssertionResult RunFolder::EndsWhenClosed(CloseWay way)
+{
+    ::testing::AssertionResult closed = Close(panel_, way);
+    if (!closed)
+        return closed;
+    DWORD exitCode = 0;
+    if (!launcher_->WaitForExit(&exitCode))
+        return ::testing::AssertionFailure() << "the launcher still runs after " << NameOf(way);
+    if (exitCode != 0)
+        return ::testing::AssertionFailure() << "the launcher ended with exit code " << Hex(exitCode) << " after "
+                                             << NameOf(way);
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t from)
 {
     return std::vector<ToolStart>(starts.begin() + std::min(from, starts.size()), starts.end());
 }
 
-void ExpectNoDecoyRan(const RunFolder& folder)
-{
-    for (const ToolStart& start : folder.Starts())
-        for (const std::wstring& decoy : folder.Decoys())
-            EXPECT_FALSE(SamePath(start.program, decoy)) << "the decoy " << decoy << " ran";
-}
 
 std::wstring Listed(const std::vector<ToolStart>& starts)
 {

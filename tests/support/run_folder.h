@@ -40,6 +40,15 @@ struct ToolStart {
     long long created;       // when the system created its process (FILETIME)
 };
 
+// A point in a run, from which to check what the launcher started.
+struct StartMark {
+    std::size_t logged;  // starts in the log by then
+    long long at;        // the system time then, as a FILETIME number
+};
+
+// How the tools of a check must have started: in the order listed, or in any order.
+enum class StartOrder { AsListed, AnyOrder };
+
 class RunFolder {
 public:
     explicit RunFolder(const RunFolderOptions& options = {});
@@ -77,6 +86,19 @@ public:
     // Waits until every program the launcher started has ended, so the log is complete.
     void WaitForToolsToEnd();
 
+    StartMark Mark() const;
+    // The check every suite makes after giving the launcher input: the starts since the mark
+    // were these tools, each as often as listed, in the run directory, and no decoy. It first
+    // lets the launcher finish: its window thread answers a message (so the handler of input
+    // it has taken has returned, the processes it created exist), its new child processes end
+    // (cmd.exe starts the batch tool's recorder), and every program from the test's folders
+    // ends (each has logged by then). That a click was taken at all is the caller's to show
+    // (ClickButtonTaken, a window that goes, a focus that moves).
+    ::testing::AssertionResult StartedSince(const StartMark& mark, const std::vector<std::wstring>& tools,
+                                            StartOrder order = StartOrder::AsListed);
+    // Closes the panel the given way; success once the launcher has ended with exit code 0.
+    ::testing::AssertionResult EndsWhenClosed(CloseWay way);
+
 private:
     void Install(const RunFolderOptions& options);
     // The batch tool's text: it has the recorder log the batch file's own full path.
@@ -92,8 +114,6 @@ private:
 
 // The starts from the given index on.
 std::vector<ToolStart> Since(const std::vector<ToolStart>& starts, std::size_t from);
-// Expects that no start recorded in the folder was one of its decoys.
-void ExpectNoDecoyRan(const RunFolder& folder);
 // One line per start, for failure messages.
 std::wstring Listed(const std::vector<ToolStart>& starts);
 

@@ -72,19 +72,18 @@ bool MakeForeground(HWND window)
 bool SettleInFront(HWND window)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // Late focus events follow a change of the front window; with none, there are none to wait out.
+        const bool changed = GetForegroundWindow() != window;
         if (!MakeForeground(window))
             continue;
-        DWORD since = GetTickCount();
-        bool stayed = WaitFor([&] {
-            if (GetForegroundWindow() != window)
-                return true;  // lost it again: try anew
-            return GetTickCount() - since >= 300;
-        }, 5000) && GetForegroundWindow() == window;
+        if (changed) {
+            DWORD since = GetTickCount();
+            WaitFor([&] { return GetForegroundWindow() != window || GetTickCount() - since >= 300; }, 5000);
+        }
         // Its thread has now handled what was queued for it (late focus events among them); still in front?
         DWORD_PTR result = 0;
         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-        Sleep(300);
-        if (stayed && GetForegroundWindow() == window)
+        if (GetForegroundWindow() == window)
             return true;
     }
     return false;

@@ -330,8 +330,10 @@ TEST(FatalError, UnloadingAWindowThatIsNotLoadedEndsTheProcessWithMinusOne)
         DWORD processId;
         HWND box;
     } search = {process.dwProcessId, nullptr};
+    // Looked for until it shows, for ten seconds at most.
     for (int i = 0; i < 200 && search.box == nullptr; ++i) {
-        Sleep(50);
+        if (i > 0)
+            Sleep(50);
         EnumWindows([](HWND window, LPARAM found) -> BOOL {
             Search* s = reinterpret_cast<Search*>(found);
             DWORD owner = 0;
