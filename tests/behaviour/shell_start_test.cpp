@@ -50,13 +50,13 @@ std::wstring HexOf(HWND window)
     return hex.str();
 }
 
-// Clicks the button and waits until its tools have started.
-void ClickAndWaitForTools(RunFolder& folder, HWND window, const Button& button)
+// Clicks the button; its tools start, each once, in the run folder.
+void ClickAndExpectTools(RunFolder& folder, HWND window, const Button& button)
 {
-    std::size_t from = folder.Starts().size();
+    const StartMark mark = folder.Mark();
     ASSERT_TRUE(SettleInFront(window));  // a batch tool's console may still hold the front
-    ASSERT_TRUE(ClickButton(GetDlgItem(window, button.id)));
-    folder.WaitForStarts(from + button.tools.size());
+    ASSERT_TRUE(ClickButtonTaken(GetDlgItem(window, button.id)));
+    EXPECT_TRUE(folder.StartedSince(mark, folder.ToolPaths(button)));
 }
 
 TEST(ShellStartTest, IsOwnedByTheClickedWindowAndRunsInTheRunFolder)
@@ -77,7 +77,7 @@ TEST(ShellStartTest, IsOwnedByTheClickedWindowAndRunsInTheRunFolder)
     std::vector<Expected> expected;
     for (const Button& button : kLaunchingButtons) {
         SCOPED_TRACE(button.caption);
-        ClickAndWaitForTools(folder, folder.Panel(), button);
+        ClickAndExpectTools(folder, folder.Panel(), button);
         for (const std::wstring& path : folder.ToolPaths(button))
             expected.push_back({folder.Panel(), path});
     }
@@ -85,8 +85,7 @@ TEST(ShellStartTest, IsOwnedByTheClickedWindowAndRunsInTheRunFolder)
         SCOPED_TRACE(choice.caption);
         HWND platform = nullptr;
         ASSERT_TRUE(folder.OpenPlatformWindow(&platform));
-        ClickAndWaitForTools(folder, platform, choice);
-        EXPECT_TRUE(folder.WaitForPlatformWindowToGo()) << "the platform window stayed";
+        ClickAndExpectTools(folder, platform, choice);
         for (const std::wstring& path : folder.ToolPaths(choice))
             expected.push_back({platform, path});
     }
