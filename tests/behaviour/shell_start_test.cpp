@@ -11,6 +11,7 @@
 #include "stub_log.h"
 #include "text.h"
 
+#include <cwchar>
 #include <sstream>
 
 using namespace support;
@@ -18,7 +19,7 @@ using namespace support;
 namespace {
 
 struct ShellStart {
-    std::wstring owner;      // the owner window, in hex
+    std::wstring owner;      // the owner window's handle, in hex
     std::wstring directory;
     std::wstring file;
 };
@@ -41,13 +42,16 @@ std::vector<ShellStart> ReadShellLog(const std::wstring& path)
     return starts;
 }
 
-std::wstring HexOf(HWND window)
+// A window handle as a number: only its low 32 bits count, so that the handle a 32-bit
+// launcher recorded compares with the one this program sees.
+unsigned long HandleNumber(const std::wstring& hex)
 {
-    std::wstringstream hex;
-    hex.width(2 * sizeof(UINT_PTR));
-    hex.fill(L'0');
-    hex << std::hex << reinterpret_cast<UINT_PTR>(window);
-    return hex.str();
+    return static_cast<unsigned long>(std::wcstoull(hex.c_str(), nullptr, 16));
+}
+
+unsigned long HandleNumber(HWND window)
+{
+    return HandleToULong(window);
 }
 
 // Clicks the button; its tools start, each once, in the run folder.
@@ -95,7 +99,8 @@ TEST(ShellStartTest, IsOwnedByTheClickedWindowAndRunsInTheRunFolder)
     ASSERT_EQ(starts.size(), expected.size()) << "shell starts recorded in " << log;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         SCOPED_TRACE(expected[i].file);
-        EXPECT_EQ(starts[i].owner, HexOf(expected[i].owner)) << "owner (the panel is " << HexOf(folder.Panel()) << ")";
+        EXPECT_EQ(HandleNumber(starts[i].owner), HandleNumber(expected[i].owner))
+            << "owner " << starts[i].owner << " (the panel is " << Hex(HandleNumber(folder.Panel())) << ")";
         EXPECT_TRUE(SamePath(starts[i].directory, folder.RunDirectory())) << "folder handed over: " << starts[i].directory;
         EXPECT_TRUE(SamePath(starts[i].file, expected[i].file)) << "file: " << starts[i].file;
     }
