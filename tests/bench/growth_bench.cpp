@@ -3,6 +3,7 @@
 #include "benchmarks.h"
 #include "figures.h"
 #include "input.h"
+#include "measuring.h"
 #include "process.h"
 #include "report.h"
 #include "run_folder.h"
@@ -33,7 +34,7 @@ std::vector<MemoryFigures> Samples(HANDLE process)
     return samples;
 }
 
-bool Launches(RunFolder& folder, int count)
+bool Launches(RunFolder& folder, int count, std::string* why)
 {
     // 网卡测试 is left out: its console window takes the foreground.
     const int ids[] = {kMonitorId, kReceiptPrinterId, kHardDiskId, kKeyboardId, kCustomerDisplayId};
@@ -44,27 +45,35 @@ bool Launches(RunFolder& folder, int count)
         std::vector<POINT> burst;
         for (std::size_t i = 0; i < 10 && static_cast<int>(burst.size()) < count; ++i)
             burst.push_back(points[i % points.size()]);
-        if (!MakeForeground(folder.Panel()))
+        POINT first;
+        if (!SettledInFront(folder.Panel(), why) || !CursorOver(folder.PanelButton(ids[0]), &first, why))
             return false;
         // Counted from the raw log: Starts() looks up every path, too slow for a thousand.
         auto recorded = [&] { return ReadStubLog(folder.StubLogPath()).size(); };
         const std::size_t before = recorded();
         ClickEach(burst);
-        if (!WaitFor([&] { return recorded() >= before + burst.size(); }, 15000))
-            return false;
+        if (!WaitFor([&] { return recorded() >= before + burst.size(); }, 30000))
+            return Failed(why, Text("the starts of a burst of %zu clicks", burst.size()),
+                          Text("after 30 s the log held %zu of them; ", recorded() - before) + Scene());
         folder.WaitForToolsToEnd();
         if (recorded() != before + burst.size())
-            return false;
+            return Failed(why, Text("the starts of a burst of %zu clicks", burst.size()),
+                          Text("the log held %zu", recorded() - before));
         count -= static_cast<int>(burst.size());
     }
     return true;
 }
 
-bool BurnInCycles(RunFolder& folder, int count)
+bool BurnInCycles(RunFolder& folder, int count, std::string* why)
 {
-    for (int i = 0; i < count; ++i)
-        if (!folder.OpenPlatformWindow() || !folder.ClosePlatformWindow(CloseWay::Escape))
-            return false;
+    for (int i = 0; i < count; ++i) {
+        ::testing::AssertionResult opened = folder.OpenPlatformWindow();
+        if (!opened)
+            return Failed(why, "opening the burn-in window", std::string(opened.message()) + "; " + Scene());
+        ::testing::AssertionResult closed = folder.ClosePlatformWindow(CloseWay::Escape);
+        if (!closed)
+            return Failed(why, "closing the burn-in window with Esc", std::string(closed.message()) + "; " + Scene());
+    }
     return true;
 }
 
@@ -73,18 +82,24 @@ bool BurnInCycles(RunFolder& folder, int count)
 bool BenchGrowth(const BenchSettings& settings)
 {
     RunFolder folder;
-    if (!folder.Start())
+    if (!folder.Start()) {
+        Progress("growth: the launcher showed no panel; %s", Scene().c_str());
         return false;
+    }
     HANDLE process = folder.Launcher().Handle();
     // A first round of each allocates what is made once on first use.
-    if (!Launches(folder, 10) || !BurnInCycles(folder, 5))
+    std::string why;
+    if (!Launches(folder, 10, &why) || !BurnInCycles(folder, 5, &why)) {
+        Progress("growth, first use: %s", why.c_str());
         return false;
+    }
     std::vector<MemoryFigures> before = Samples(process), between;
     const int rounds = 10;
     const DWORD began = GetTickCount();
     for (int round = 0; round < rounds; ++round) {
-        if (!Launches(folder, settings.launches / rounds) || !BurnInCycles(folder, settings.cycles / rounds)) {
-            Progress("growth: a launch or a burn-in window cycle failed");
+        if (!Launches(folder, settings.launches / rounds, &why) ||
+            !BurnInCycles(folder, settings.cycles / rounds, &why)) {
+            Progress("growth, round %d of %d: %s", round + 1, rounds, why.c_str());
             return false;
         }
         MemoryFigures now;
@@ -94,8 +109,10 @@ bool BenchGrowth(const BenchSettings& settings)
                  (GetTickCount() - began) / 1000, WorkingSetKb(now), PrivateKb(now));
     }
     std::vector<MemoryFigures> after = Samples(process);
-    if (before.empty() || after.empty())
+    if (before.empty() || after.empty()) {
+        Progress("growth: the launcher's memory could not be read (error %lu)", GetLastError());
         return false;
+    }
 
     struct Measure {
         const char* name;
