@@ -11,6 +11,7 @@
 #include "report.h"
 #include "run_folder.h"
 #include "screen.h"
+#include "stub_log.h"
 #include "text.h"
 #include "wait.h"
 
@@ -120,27 +121,38 @@ bool InputDelay(const Minimal& minimal, double* ms, std::string* why)
 }
 
 // The processor time the process of the window spends per click on the button, over a run of
-// clicks, each waited for until its tool has ended and the window has handled all it was sent.
+// clicks, each waited for until its tool has started and the window has handled all it was sent.
 bool CpuPerClick(RunFolder& folder, HWND window, DWORD processId, const Button& button, double* ms, std::string* why)
 {
     POINT at;
     if (!SettledInFront(window, why) || !CursorOver(GetDlgItem(window, button.id), &at, why))
         return false;
+    // Counted from the raw log: Starts() looks up every path, too slow to run after each click.
+    auto recorded = [&] { return ReadStubLog(folder.StubLogPath()).size(); };
+    const std::size_t before = folder.Starts().size();
     double first = 0, last = 0;
     if (!CpuMs(processId, &first))
         return Failed(why, "reading the processor time", Text("process %lu is not in the process list", processId));
     for (int i = 0; i < kClicksPerCpuFigure; ++i) {
-        std::size_t before = folder.Starts().size();
         ClickAt(at);
-        std::vector<long long> stamps;
-        if (!NewStamps(folder, before, {&button.tools.front()}, &stamps, why))
-            return false;
+        if (!WaitFor([&] { return recorded() >= before + i + 1; }, 30000))
+            return Failed(why, Text("the tool's start after click %d of %d", i + 1, kClicksPerCpuFigure),
+                          Text("after 30 s the log held %zu starts since the first click; ", recorded() - before) +
+                              Scene());
         if (!Idle(window))
-            return Failed(why, "the window after the click", Described(window) + " did not answer within 10 s");
+            return Failed(why, Text("the window after click %d of %d", i + 1, kClicksPerCpuFigure),
+                          Described(window) + " did not answer within 10 s");
     }
     if (!CpuMs(processId, &last))
         return Failed(why, "reading the processor time", Text("process %lu is not in the process list", processId));
     *ms = (last - first) / kClicksPerCpuFigure;
+    folder.WaitForToolsToEnd();
+    const std::vector<ToolStart> starts = Since(folder.Starts(), before);
+    for (const ToolStart& start : starts)
+        if (!SamePath(start.program, folder.ToolPath(button.tools.front())))
+            return Failed(why, "the tools the clicks started", "the log held" + Utf8(Listed(starts)));
+    if (starts.size() != kClicksPerCpuFigure)
+        return Failed(why, Text("the tools %d clicks started", kClicksPerCpuFigure), "the log held" + Utf8(Listed(starts)));
     return true;
 }
 
@@ -181,11 +193,12 @@ bool BenchClickToStart(const BenchSettings& settings)
                 part = "the click on the minimal program";
                 ok = InputDelay(minimal, &d, &why);
             }
-            if (ok) {
+            // Not in the warm-up round, which would only cost time.
+            if (ok && i >= 0) {
                 part = "the processor time of the launcher's clicks";
                 ok = CpuPerClick(folder, folder.Panel(), folder.Launcher().Id(), button, &cpuA, &why);
             }
-            if (ok) {
+            if (ok && i >= 0) {
                 part = "the processor time of the minimal program's clicks";
                 ok = CpuPerClick(folder, minimal.Window(), minimal.Id(), button, &cpuB, &why);
             }

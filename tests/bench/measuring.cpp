@@ -104,7 +104,8 @@ bool CursorOver(HWND button, POINT* at, std::string* why)
         return Failed(why, Text("moving the cursor to %ld,%ld", at->x, at->y), Scene());
     if (WindowFromPoint(*at) != button)
         return Failed(why, "the cursor over " + Described(button), Scene());
-    if (!Idle(button))
+    // Twice, as for the activation: the second answer comes after the moves were read.
+    if (!Idle(button) || !Idle(button))
         return Failed(why, "the cursor over " + Described(button), "its window did not answer within 10 s");
     return true;
 }
