@@ -70,6 +70,11 @@ bool BurnInCycles(RunFolder& folder, int count, std::string* why)
         ::testing::AssertionResult opened = folder.OpenPlatformWindow();
         if (!opened)
             return Failed(why, "opening the burn-in window", std::string(opened.message()) + "; " + Scene());
+        // Esc goes to the active window: it must be the new one in its thread and have handled
+        // the focus events, or the key can be dropped.
+        HWND platform = folder.PlatformWindow();
+        if (platform == nullptr || !SettledInFront(platform, why))
+            return Failed(why, "the burn-in window in front", platform == nullptr ? "it was gone; " + Scene() : *why);
         ::testing::AssertionResult closed = folder.ClosePlatformWindow(CloseWay::Escape);
         if (!closed)
             return Failed(why, "closing the burn-in window with Esc", std::string(closed.message()) + "; " + Scene());
