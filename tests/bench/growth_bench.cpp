@@ -34,33 +34,34 @@ std::vector<MemoryFigures> Samples(HANDLE process)
     return samples;
 }
 
+// One click at a time, each waited for until its tool has started and the panel has handled
+// it: a click is then never queued behind another's start, and one whose tool does not start
+// is known by its button.
 bool Launches(RunFolder& folder, int count, std::string* why)
 {
     // 网卡测试 is left out: its console window takes the foreground.
     const int ids[] = {kMonitorId, kReceiptPrinterId, kHardDiskId, kKeyboardId, kCustomerDisplayId};
-    std::vector<POINT> points;
-    for (int id : ids)
-        points.push_back(CentreOf(folder.PanelButton(id)));
-    while (count > 0) {
-        std::vector<POINT> burst;
-        for (std::size_t i = 0; i < 10 && static_cast<int>(burst.size()) < count; ++i)
-            burst.push_back(points[i % points.size()]);
-        POINT first;
-        if (!SettledInFront(folder.Panel(), why) || !CursorOver(folder.PanelButton(ids[0]), &first, why))
+    // Counted from the raw log: Starts() looks up every path, too slow for a thousand.
+    auto recorded = [&] { return ReadStubLog(folder.StubLogPath()).size(); };
+    const std::size_t before = recorded();
+    for (int i = 0; i < count; ++i) {
+        HWND button = folder.PanelButton(ids[i % 5]);
+        POINT at;
+        if (i % 10 == 0 && (!SettledInFront(folder.Panel(), why) || !CursorOver(button, &at, why)))
             return false;
-        // Counted from the raw log: Starts() looks up every path, too slow for a thousand.
-        auto recorded = [&] { return ReadStubLog(folder.StubLogPath()).size(); };
-        const std::size_t before = recorded();
-        ClickEach(burst);
-        if (!WaitFor([&] { return recorded() >= before + burst.size(); }, 30000))
-            return Failed(why, Text("the starts of a burst of %zu clicks", burst.size()),
-                          Text("after 30 s the log held %zu of them; ", recorded() - before) + Scene());
-        folder.WaitForToolsToEnd();
-        if (recorded() != before + burst.size())
-            return Failed(why, Text("the starts of a burst of %zu clicks", burst.size()),
-                          Text("the log held %zu", recorded() - before));
-        count -= static_cast<int>(burst.size());
+        ClickAt(CentreOf(button));
+        if (!WaitFor([&] { return recorded() > before + i; }, 30000))
+            return Failed(why, "the start of the tool of " + Described(button),
+                          "none after 30 s; the focus on " + Described(folder.Focus()) + " (a button takes it on "
+                          "the press), " + Scene());
+        if (!Idle(folder.Panel()))
+            return Failed(why, "the panel after a click on " + Described(button), "it did not answer within 10 s");
+        if (i % 10 == 9)
+            folder.WaitForToolsToEnd();
     }
+    folder.WaitForToolsToEnd();
+    if (recorded() != before + count)
+        return Failed(why, Text("the starts of %d clicks", count), Text("the log held %zu", recorded() - before));
     return true;
 }
 

@@ -122,7 +122,8 @@ bool NewStamps(support::RunFolder& folder, std::size_t before, const std::vector
     auto listed = [&] { return support::Utf8(support::Listed(support::Since(starts, before))); };
     if (!came)
         return Failed(why, Text("the tool's start (%zu expected)", expected.size()),
-                      "after 30 s the log held" + listed() + "; " + Scene());
+                      "after 30 s the log held" + listed() + "; the launcher's focus on " +
+                          Described(folder.Focus()) + " (a button takes it on the press), " + Scene());
     folder.WaitForToolsToEnd();
     starts = folder.Starts();
     if (starts.size() != before + expected.size())
