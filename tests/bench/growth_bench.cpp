@@ -34,34 +34,53 @@ std::vector<MemoryFigures> Samples(HANDLE process)
     return samples;
 }
 
+// What the button's thread shows after a click whose tool did not start: where the focus and
+// the mouse capture are, and whether the button still shows pressed.
+std::string AfterLostStart(HWND button)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(button, nullptr), &info);
+    DWORD_PTR state = 0;
+    SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, 5000, &state);
+    return "the focus on " + Described(info.hwndFocus) + " (a button takes it on the press), the capture with " +
+           Described(info.hwndCapture) + ((state & BST_PUSHED) ? ", the button pressed, " : ", the button up, ") +
+           Scene();
+}
+
 // One click at a time, each waited for until its tool has started and the panel has handled
 // it: a click is then never queued behind another's start, and one whose tool does not start
-// is known by its button.
-bool Launches(RunFolder& folder, int count, std::string* why)
+// is known by its button. Such a click is counted and described, not fatal: the memory after
+// the rest still tells whether the launcher grows.
+bool Launches(RunFolder& folder, int count, int* lost, std::string* why)
 {
     // 网卡测试 is left out: its console window takes the foreground.
     const int ids[] = {kMonitorId, kReceiptPrinterId, kHardDiskId, kKeyboardId, kCustomerDisplayId};
     // Counted from the raw log: Starts() looks up every path, too slow for a thousand.
     auto recorded = [&] { return ReadStubLog(folder.StubLogPath()).size(); };
     const std::size_t before = recorded();
+    int lostHere = 0;
     for (int i = 0; i < count; ++i) {
         HWND button = folder.PanelButton(ids[i % 5]);
         POINT at;
         if (i % 10 == 0 && (!SettledInFront(folder.Panel(), why) || !CursorOver(button, &at, why)))
             return false;
         ClickAt(CentreOf(button));
-        if (!WaitFor([&] { return recorded() > before + i; }, 30000))
-            return Failed(why, "the start of the tool of " + Described(button),
-                          "none after 30 s; the focus on " + Described(folder.Focus()) + " (a button takes it on "
-                          "the press), " + Scene());
+        if (!WaitFor([&] { return recorded() > before + i - lostHere; }, 30000)) {
+            ++lostHere;
+            Progress("growth: the click on %s started no tool within 30 s; %s", Described(button).c_str(),
+                     AfterLostStart(button).c_str());
+        }
         if (!Idle(folder.Panel()))
             return Failed(why, "the panel after a click on " + Described(button), "it did not answer within 10 s");
         if (i % 10 == 9)
             folder.WaitForToolsToEnd();
     }
     folder.WaitForToolsToEnd();
-    if (recorded() != before + count)
-        return Failed(why, Text("the starts of %d clicks", count), Text("the log held %zu", recorded() - before));
+    *lost += lostHere;
+    if (recorded() != before + count - lostHere)
+        return Failed(why, Text("the starts of %d clicks", count),
+                      Text("the log held %zu, %d of them missed", recorded() - before, lostHere));
     return true;
 }
 
@@ -95,7 +114,8 @@ bool BenchGrowth(const BenchSettings& settings)
     HANDLE process = folder.Launcher().Handle();
     // A first round of each allocates what is made once on first use.
     std::string why;
-    if (!Launches(folder, 10, &why) || !BurnInCycles(folder, 5, &why)) {
+    int lost = 0;
+    if (!Launches(folder, 10, &lost, &why) || !BurnInCycles(folder, 5, &why)) {
         Progress("growth, first use: %s", why.c_str());
         return false;
     }
@@ -103,7 +123,7 @@ bool BenchGrowth(const BenchSettings& settings)
     const int rounds = 10;
     const DWORD began = GetTickCount();
     for (int round = 0; round < rounds; ++round) {
-        if (!Launches(folder, settings.launches / rounds, &why) ||
+        if (!Launches(folder, settings.launches / rounds, &lost, &why) ||
             !BurnInCycles(folder, settings.cycles / rounds, &why)) {
             Progress("growth, round %d of %d: %s", round + 1, rounds, why.c_str());
             return false;
@@ -148,7 +168,8 @@ bool BenchGrowth(const BenchSettings& settings)
                                                         : "**beyond the noise** of repeated samples";
         verdict += Text("; rose in %d of %d rounds", roundsRisen, rounds);
         Row(Text("Growth of the %s after %d launches and %d burn-in window cycles", m.name, settings.launches,
-                 settings.cycles),
+                 settings.cycles) +
+                (lost > 0 ? Text(" (%d of the clicks started no tool; see the progress output)", lost) : ""),
             Text("%+.0f KB (%.0f to %.0f KB), %.1f bytes per launch or cycle", growth, first.median, last.median,
                  operations > 0 ? growth * 1024 / operations : 0.0),
             Text("%zu repeated samples before and after, spread over %.0f KB", early.size() + late.size(), noise),
