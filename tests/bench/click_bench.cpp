@@ -1,5 +1,7 @@
 // A click on a panel button to its tool's first instruction, against this program starting
-// the same tool the way the launcher does; and how long a click takes to reach a window at all.
+// the same tool the way the launcher does; how long a click takes to reach a window at all;
+// and the processor time the launcher spends on such a click, against the minimal program
+// starting the same tool on the same click.
 #include "benchmarks.h"
 #include "figures.h"
 #include "measuring.h"
@@ -9,6 +11,8 @@
 #include "report.h"
 #include "run_folder.h"
 #include "screen.h"
+#include "stub_log.h"
+#include "text.h"
 #include "wait.h"
 
 #include <shellapi.h>
@@ -17,36 +21,37 @@ using namespace support;
 
 namespace {
 
+// Clicks per figure of processor time: the system counts it in ticks of 10 to 16 ms, much
+// more than one click takes.
+constexpr int kClicksPerCpuFigure = 10;
+
 // From the mouse input on the button to the tool's first instruction.
-bool ClickToStart(RunFolder& folder, const Button& button, double* ms)
+bool ClickToStart(RunFolder& folder, const Button& button, double* ms, std::string* why)
 {
-    if (!MakeForeground(folder.Panel()))
+    POINT at;
+    if (!SettledInFront(folder.Panel(), why) || !CursorOver(folder.PanelButton(button.id), &at, why))
         return false;
-    // The cursor is there beforehand, so that the timed input is the click alone.
-    POINT at = CentreOf(folder.PanelButton(button.id));
-    if (!MoveCursorTo(at) || WindowFromPoint(at) != folder.PanelButton(button.id))
-        return false;
-    Settle();
     std::size_t before = folder.Starts().size();
     const long long begin = Now();
     ClickAt(at);
     std::vector<long long> stamps;
-    if (!NewStamps(folder, before, {&button.tools.front()}, &stamps))
+    if (!NewStamps(folder, before, {&button.tools.front()}, &stamps, why))
         return false;
     *ms = Milliseconds(stamps[0] - begin);
     return true;
 }
 
 // The same tool started by this program itself, the way the launcher does it.
-bool StartItself(RunFolder& folder, const Tool& tool, double* ms)
+bool StartItself(RunFolder& folder, const Tool& tool, double* ms, std::string* why)
 {
     const std::wstring path = folder.ToolPath(tool);
-    Settle();
     std::size_t before = folder.Starts().size();
     const long long begin = Now();
     if (tool.kind == StartKind::Shell) {
-        if (reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, L"", SW_SHOWNORMAL)) <= 32)
-            return false;
+        INT_PTR result = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, L"", SW_SHOWNORMAL));
+        if (result <= 32)
+            return Failed(why, "the reference start (ShellExecuteW)", Text("it returned %d", static_cast<int>(result)));
     } else {
         std::wstring commandLine = L"\"" + path + L"\"";
         STARTUPINFOW startup = {};
@@ -56,21 +61,23 @@ bool StartItself(RunFolder& folder, const Tool& tool, double* ms)
         PROCESS_INFORMATION process = {};
         if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                             &process))
-            return false;
+            return Failed(why, "the reference start (CreateProcessW)", Text("error %lu", GetLastError()));
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
     std::vector<long long> stamps;
-    if (!NewStamps(folder, before, {&tool}, &stamps))
+    if (!NewStamps(folder, before, {&tool}, &stamps, why))
         return false;
     *ms = Milliseconds(stamps[0] - begin);
     return true;
 }
 
-// The minimal program kept running, to time how long a click takes to reach a window at all.
+// The minimal program kept running in the run folder: to time how long a click takes to
+// reach a window at all, and as the reference for the processor time of a click.
 class Minimal {
 public:
-    Minimal() : process_(Join(BuildDirectory(), L"minimal_window.exe"))
+    explicit Minimal(const RunFolder& folder)
+        : process_(Join(BuildDirectory(), L"minimal_window_tools.exe"), folder.RunDirectory())
     {
         if (WaitFor([&] { return PanelReady(process_.MainThreadId()); }, 15000))
             window_ = GetParent(Focus());
@@ -79,6 +86,7 @@ public:
     }
 
     HWND Window() const { return window_; }
+    DWORD Id() const { return process_.Id(); }
     HWND Focus() const
     {
         GUITHREADINFO info = {};
@@ -92,26 +100,60 @@ private:
 };
 
 // From the mouse input on one of the minimal program's buttons to that button having the
-// focus, which it takes on the press.
-bool InputDelay(const Minimal& minimal, double* ms)
+// focus, which it takes on the press. The two buttons start nothing.
+bool InputDelay(const Minimal& minimal, double* ms, std::string* why)
 {
     HWND window = minimal.Window();
-    HWND target = GetDlgItem(window, minimal.Focus() == GetDlgItem(window, kKeyboardId) ? kCustomerDisplayId
-                                                                                         : kKeyboardId);
-    if (window == nullptr || !MakeForeground(window))
+    if (window == nullptr)
+        return Failed(why, "the minimal program", "it showed no ready window");
+    HWND target = GetDlgItem(window, minimal.Focus() == GetDlgItem(window, kMonitorId) ? kCustomerDisplayId
+                                                                                        : kMonitorId);
+    POINT at;
+    if (!SettledInFront(window, why) || !CursorOver(target, &at, why))
         return false;
-    POINT at = CentreOf(target);
-    if (!MoveCursorTo(at) || WindowFromPoint(at) != target)
-        return false;
-    Settle();
     const long long begin = Now();
     ClickAt(at);
-    for (DWORD started = GetTickCount(); GetTickCount() - started < 5000; Sleep(1))
-        if (minimal.Focus() == target) {
-            *ms = Milliseconds(Now() - begin);
-            return true;
-        }
-    return false;
+    if (!WaitFor([&] { return minimal.Focus() == target; }, 10000))
+        return Failed(why, "the click on the minimal program",
+                      "after 10 s the focus was on " + Described(minimal.Focus()) + "; " + Scene());
+    *ms = Milliseconds(Now() - begin);
+    return true;
+}
+
+// The processor time the process of the window spends per click on the button, over a run of
+// clicks, each waited for until its tool has started and the window has handled all it was sent.
+bool CpuPerClick(RunFolder& folder, HWND window, DWORD processId, const Button& button, double* ms, std::string* why)
+{
+    POINT at;
+    if (!SettledInFront(window, why) || !CursorOver(GetDlgItem(window, button.id), &at, why))
+        return false;
+    // Counted from the raw log: Starts() looks up every path, too slow to run after each click.
+    auto recorded = [&] { return ReadStubLog(folder.StubLogPath()).size(); };
+    const std::size_t before = folder.Starts().size();
+    double first = 0, last = 0;
+    if (!CpuMs(processId, &first))
+        return Failed(why, "reading the processor time", Text("process %lu is not in the process list", processId));
+    for (int i = 0; i < kClicksPerCpuFigure; ++i) {
+        ClickAt(at);
+        if (!WaitFor([&] { return recorded() >= before + i + 1; }, 30000))
+            return Failed(why, Text("the tool's start after click %d of %d", i + 1, kClicksPerCpuFigure),
+                          Text("after 30 s the log held %zu starts since the first click; ", recorded() - before) +
+                              Scene());
+        if (!Idle(window))
+            return Failed(why, Text("the window after click %d of %d", i + 1, kClicksPerCpuFigure),
+                          Described(window) + " did not answer within 10 s");
+    }
+    if (!CpuMs(processId, &last))
+        return Failed(why, "reading the processor time", Text("process %lu is not in the process list", processId));
+    *ms = (last - first) / kClicksPerCpuFigure;
+    folder.WaitForToolsToEnd();
+    const std::vector<ToolStart> starts = Since(folder.Starts(), before);
+    for (const ToolStart& start : starts)
+        if (!SamePath(start.program, folder.ToolPath(button.tools.front())))
+            return Failed(why, "the tools the clicks started", "the log held" + Utf8(Listed(starts)));
+    if (starts.size() != kClicksPerCpuFigure)
+        return Failed(why, Text("the tools %d clicks started", kClicksPerCpuFigure), "the log held" + Utf8(Listed(starts)));
+    return true;
 }
 
 }  // namespace
@@ -119,29 +161,50 @@ bool InputDelay(const Minimal& minimal, double* ms)
 bool BenchClickToStart(const BenchSettings& settings)
 {
     RunFolder folder;
-    if (!folder.Start())
+    if (!folder.Start()) {
+        Progress("click to start: the launcher showed no panel; %s", Scene().c_str());
         return false;
-    Minimal minimal;
+    }
+    Minimal minimal(folder);
     struct Case {
         int buttonId;
         const char* name;
         const char* reference;
     };
     const Case cases[] = {
-        {kKeyboardId, "Click on 键盘测试 to its tool running (direct start)", "CreateProcessW"},
-        {kHardDiskId, "Click on 硬盘测试 to its tool running (shell start)", "ShellExecuteW"},
+        {kKeyboardId, "键盘测试", "CreateProcessW"},
+        {kHardDiskId, "硬盘测试", "ShellExecuteW"},
     };
-    for (const Case& c : cases) {
+    const char* const kinds[] = {"direct start", "shell start"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Case& c = cases[k];
         const Button& button = ButtonOf(kPanelButtons, c.buttonId);
-        std::vector<double> ours, reference, input, oursLessInput;
+        std::vector<double> ours, reference, input, oursLessInput, ourCpu, minimalCpu;
         for (int i = -1; i < settings.pairs; ++i) {
-            double a = 0, b = 0, d = 0;
-            if (!ClickToStart(folder, button, &a) || !StartItself(folder, button.tools.front(), &b)) {
-                Progress("click to start: button %d did not start its tool as expected", c.buttonId);
-                return false;
+            double a = 0, b = 0, d = 0, cpuA = 0, cpuB = 0;
+            std::string why;
+            const char* part = "the launcher's click";
+            bool ok = ClickToStart(folder, button, &a, &why);
+            if (ok) {
+                part = "the reference start";
+                ok = StartItself(folder, button.tools.front(), &b, &why);
             }
-            if (!InputDelay(minimal, &d)) {
-                Progress("click to start: the minimal program did not take the click");
+            if (ok) {
+                part = "the click on the minimal program";
+                ok = InputDelay(minimal, &d, &why);
+            }
+            // Not in the warm-up round, which would only cost time.
+            if (ok && i >= 0) {
+                part = "the processor time of the launcher's clicks";
+                ok = CpuPerClick(folder, folder.Panel(), folder.Launcher().Id(), button, &cpuA, &why);
+            }
+            if (ok && i >= 0) {
+                part = "the processor time of the minimal program's clicks";
+                ok = CpuPerClick(folder, minimal.Window(), minimal.Id(), button, &cpuB, &why);
+            }
+            if (!ok) {
+                Progress("click to start, button %d, pair %d of %d, %s: %s", c.buttonId, i + 1, settings.pairs, part,
+                         why.c_str());
                 return false;
             }
             if (i < 0)
@@ -150,15 +213,22 @@ bool BenchClickToStart(const BenchSettings& settings)
             reference.push_back(b);
             input.push_back(d);
             oursLessInput.push_back(a - d);
-            Progress("click %d on %d: %.1f ms / %.1f ms, input to a minimal window %.1f ms", i + 1, c.buttonId, a, b,
-                     d);
+            ourCpu.push_back(cpuA);
+            minimalCpu.push_back(cpuB);
+            Progress("click %d on %d: %.1f ms / %.1f ms, input to a minimal window %.1f ms, processor %.1f ms / %.1f ms",
+                     i + 1, c.buttonId, a, b, d, cpuA, cpuB);
         }
-        Row(c.name, Ms(ours), Ms(reference) + " (" + c.reference + ")", RatioText(Ratios(ours, reference)),
-            "&le; 1.10", ours.size());
+        const std::string name = std::string("Click on ") + c.name + " to its tool running (" + kinds[k] + ")";
+        Row(name, Ms(ours), Ms(reference) + " (" + c.reference + ")", RatioText(Ratios(ours, reference)), "&le; 1.10",
+            ours.size());
         Row("&nbsp;&nbsp;the same less the click's way to a window (to the focus in the minimal program: " +
                 Ms(input) + ")",
             Ms(oursLessInput), Ms(reference) + " (" + c.reference + ")", RatioText(Ratios(oursLessInput, reference)),
             "-", ours.size());
+        Row(Text("&nbsp;&nbsp;processor time (user + kernel) of the launcher per click, over %d clicks",
+                 kClicksPerCpuFigure),
+            Ms(ourCpu), Ms(minimalCpu) + " (minimal program, " + c.reference + " on the click)",
+            RatioText(Ratios(ourCpu, minimalCpu)), "-", ourCpu.size());
     }
     return true;
 }

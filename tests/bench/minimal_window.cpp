@@ -4,12 +4,17 @@
 //
 // Built with MINIMAL_WITH_LAUNCHER_LIBRARIES it also loads what the launcher loads (ole32 and
 // shell32) and initialises OLE as the launcher does; with MINIMAL_WITH_LAUNCHER_ICON as well, it
-// also gives the window the launcher's icons. They tell the shares of a gap apart.
+// also gives the window the launcher's icons. They tell the shares of a gap apart. Built with
+// MINIMAL_STARTS_TOOLS, 键盘测试 and 硬盘测试 start their tools from the current directory
+// with the least code, as the reference for the processor time of a click.
 #include <windows.h>
 
 #ifdef MINIMAL_WITH_LAUNCHER_LIBRARIES
 #include <ole2.h>
 #include <shellapi.h>
+#endif
+#ifdef MINIMAL_STARTS_TOOLS
+#include <string>
 #endif
 #ifdef MINIMAL_WITH_LAUNCHER_ICON
 #include "res/icons.h"
@@ -51,12 +56,47 @@ HICON IconFromIco(const unsigned char* ico)
 }
 #endif
 
+#ifdef MINIMAL_STARTS_TOOLS
+std::wstring InCurrentDirectory(const wchar_t* relative)
+{
+    wchar_t directory[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, directory);
+    return std::wstring(directory) + L"\\" + relative;
+}
+
+void StartTool(int id)
+{
+    if (id == 150) {
+        std::wstring commandLine = L"\"" + InCurrentDirectory(L"POS Test Tools\\键盘测试.exe") + L"\"";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_SHOWNORMAL;
+        PROCESS_INFORMATION process = {};
+        if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                           &process)) {
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+    } else if (id == 140) {
+        ShellExecuteW(nullptr, L"open", InCurrentDirectory(L"POS Test Tools\\硬盘测试.exe").c_str(), nullptr, L"",
+                      SW_SHOWNORMAL);
+    }
+}
+#endif
+
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SETFOCUS:
         SetFocus(GetDlgItem(window, kFocusedButton));
         return 0;
+#ifdef MINIMAL_STARTS_TOOLS
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED)
+            StartTool(LOWORD(wParam));
+        return 0;
+#endif
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

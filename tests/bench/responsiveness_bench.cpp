@@ -8,6 +8,7 @@
 #include "report.h"
 #include "run_folder.h"
 #include "screen.h"
+#include "text.h"
 
 using namespace support;
 
@@ -15,23 +16,21 @@ namespace {
 
 // Clicks 键盘测试 and at once 客显测试: the time from the input to the second tool's start is
 // how long the panel kept the next click waiting.
-bool NextClickDelay(RunFolder& folder, bool busy, double* ms)
+bool NextClickDelay(RunFolder& folder, bool busy, double* ms, std::string* why)
 {
     const Tool& keyboard = ButtonOf(kPanelButtons, kKeyboardId).tools.front();
     const Tool& display = ButtonOf(kPanelButtons, kCustomerDisplayId).tools.front();
     const std::wstring stub = Join(BuildDirectory(), busy ? L"stub_busy_tool.exe" : L"stub_tool.exe");
     if (!CopyFileW(stub.c_str(), folder.ToolPath(keyboard).c_str(), FALSE))
-        return false;
-    if (!MakeForeground(folder.Panel()))
-        return false;
-    POINT first = CentreOf(folder.PanelButton(kKeyboardId)), second = CentreOf(folder.PanelButton(kCustomerDisplayId));
-    if (!MoveCursorTo(first))
+        return Failed(why, "putting the stub in place", Text("error %lu", GetLastError()));
+    POINT first, second = CentreOf(folder.PanelButton(kCustomerDisplayId));
+    if (!SettledInFront(folder.Panel(), why) || !CursorOver(folder.PanelButton(kKeyboardId), &first, why))
         return false;
     std::size_t before = folder.Starts().size();
     const long long begin = Now();
     ClickEach({first, second});
     std::vector<long long> stamps;
-    if (!NewStamps(folder, before, {&keyboard, &display}, &stamps))
+    if (!NewStamps(folder, before, {&keyboard, &display}, &stamps, why))
         return false;
     *ms = Milliseconds(stamps[1] - begin);
     return true;
@@ -42,13 +41,22 @@ bool NextClickDelay(RunFolder& folder, bool busy, double* ms)
 bool BenchResponsiveness(const BenchSettings& settings)
 {
     RunFolder folder;
-    if (!folder.Start())
+    if (!folder.Start()) {
+        Progress("responsiveness: the launcher showed no panel; %s", Scene().c_str());
         return false;
+    }
     std::vector<double> idle, busy;
     for (int i = -1; i < settings.pairs; ++i) {
         double a = 0, b = 0;
-        if (!NextClickDelay(folder, false, &a) || !NextClickDelay(folder, true, &b)) {
-            Progress("responsiveness: the two tools did not start in order");
+        std::string why;
+        const char* tool = "idle";
+        bool ok = NextClickDelay(folder, false, &a, &why);
+        if (ok) {
+            tool = "never idle";
+            ok = NextClickDelay(folder, true, &b, &why);
+        }
+        if (!ok) {
+            Progress("responsiveness, pair %d of %d, the tool %s: %s", i + 1, settings.pairs, tool, why.c_str());
             return false;
         }
         if (i < 0)

@@ -20,18 +20,31 @@ constexpr DWORD kSettleMs = 300;
 
 struct StartUp {
     double ms = 0;
+    double cpuMs = 0;  // processor time, user and kernel
     double workingSetKb = 0, privateKb = 0;
 };
 
-bool MeasureStartUp(const std::wstring& program, StartUp* result)
+// What a program that showed no ready panel did show: its focus and whether it still runs.
+std::string Seen(const Process& process)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(process.MainThreadId(), &info);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.Handle(), &exitCode);
+    return "the focus on " + Described(info.hwndFocus) + ", the active window " + Described(info.hwndActive) +
+           (process.Running() ? ", still running" : Text(", ended with exit code %lu", exitCode));
+}
+
+bool MeasureStartUp(const std::wstring& program, StartUp* result, std::string* why)
 {
     const long long begin = Now();
     Process process(program);
     if (!process.Started())
-        return false;
+        return Failed(why, "starting it", Text("error %lu", GetLastError()));
     bool ready = false;
     const DWORD started = GetTickCount();
-    while (GetTickCount() - started < 15000) {
+    while (GetTickCount() - started < 30000) {
         if (PanelReady(process.MainThreadId())) {
             result->ms = Milliseconds(Now() - begin);
             ready = true;
@@ -40,16 +53,19 @@ bool MeasureStartUp(const std::wstring& program, StartUp* result)
         if (WaitForSingleObject(process.Handle(), 1) != WAIT_TIMEOUT)
             break;  // it ended
     }
-    if (ready) {
-        Sleep(kSettleMs);
-        MemoryFigures memory;
-        ready = ReadMemory(process.Handle(), &memory);
-        result->workingSetKb = static_cast<double>(memory.workingSet) / 1024;
-        result->privateKb = static_cast<double>(memory.privateCommitted) / 1024;
-    }
+    if (!ready)
+        return Failed(why, "its ready window", "none within 30 s; " + Seen(process));
+    if (!CpuMs(process.Id(), &result->cpuMs))
+        return Failed(why, "reading its processor time", "it is not in the process list; " + Seen(process));
+    Sleep(kSettleMs);
+    MemoryFigures memory;
+    if (!ReadMemory(process.Handle(), &memory))
+        return Failed(why, "reading its memory", Text("error %lu", GetLastError()));
+    result->workingSetKb = static_cast<double>(memory.workingSet) / 1024;
+    result->privateKb = static_cast<double>(memory.privateCommitted) / 1024;
     process.Terminate();
     Sleep(100);  // let the server tidy up after it before the next start
-    return ready;
+    return true;
 }
 
 }  // namespace
@@ -69,38 +85,46 @@ bool BenchStartUp(const BenchSettings& settings)
          "minimal + ole32, shell32, OleInitialize, the two window icons"},
     };
     constexpr int kPrograms = 4;
-    std::vector<double> ms[kPrograms], workingSet[kPrograms], privateBytes[kPrograms];
+    std::vector<double> ms[kPrograms], cpu[kPrograms], workingSet[kPrograms], privateBytes[kPrograms];
     for (int i = -1; i < settings.pairs; ++i) {  // round -1 warms the caches and is not counted
         StartUp results[kPrograms];
-        for (int p = 0; p < kPrograms; ++p)
-            if (!MeasureStartUp(programs[p].path, &results[p])) {
-                Progress("start-up: %s showed no ready window", Utf8(programs[p].path).c_str());
+        for (int p = 0; p < kPrograms; ++p) {
+            std::string why;
+            if (!MeasureStartUp(programs[p].path, &results[p], &why)) {
+                Progress("start-up, pair %d of %d, %s: %s", i + 1, settings.pairs, Utf8(programs[p].path).c_str(),
+                         why.c_str());
                 return false;
             }
+        }
         if (i < 0)
             continue;
         for (int p = 0; p < kPrograms; ++p) {
             ms[p].push_back(results[p].ms);
+            cpu[p].push_back(results[p].cpuMs);
             workingSet[p].push_back(results[p].workingSetKb);
             privateBytes[p].push_back(results[p].privateKb);
         }
-        Progress("start-up %d: %.1f / %.1f / %.1f / %.1f ms, working set %.0f / %.0f / %.0f / %.0f KB", i + 1,
-                 results[0].ms, results[1].ms, results[2].ms, results[3].ms, results[0].workingSetKb,
+        Progress("start-up %d: %.1f / %.1f / %.1f / %.1f ms, processor %.0f / %.0f / %.0f / %.0f ms, "
+                 "working set %.0f / %.0f / %.0f / %.0f KB",
+                 i + 1, results[0].ms, results[1].ms, results[2].ms, results[3].ms, results[0].cpuMs, results[1].cpuMs,
+                 results[2].cpuMs, results[3].cpuMs, results[0].workingSetKb,
                  results[1].workingSetKb, results[2].workingSetKb, results[3].workingSetKb);
     }
     struct Figure {
         const char* name;
         std::vector<double>* values;
         std::string (*format)(const std::vector<double>&);
+        const char* goal;
     };
     const Figure figures[] = {
-        {"Start-up to a ready panel (shown, enabled, focus on 客显测试)", ms, Ms},
-        {"Working set after start-up", workingSet, Kb},
-        {"Private committed memory after start-up", privateBytes, Kb},
+        {"Start-up to a ready panel (shown, enabled, focus on 客显测试)", ms, Ms, "&le; 1.05"},
+        {"Processor time (user + kernel) of the start-up to a ready panel", cpu, Ms, "-"},
+        {"Working set after start-up", workingSet, Kb, "&le; 1.05"},
+        {"Private committed memory after start-up", privateBytes, Kb, "&le; 1.05"},
     };
     for (const Figure& f : figures) {
         const std::vector<double>& ours = f.values[0];
-        Row(f.name, f.format(ours), f.format(f.values[1]), RatioText(Ratios(ours, f.values[1])), "&le; 1.05",
+        Row(f.name, f.format(ours), f.format(f.values[1]), RatioText(Ratios(ours, f.values[1])), f.goal,
             ours.size());
         for (int p = 2; p < kPrograms; ++p)
             Row(std::string("&nbsp;&nbsp;against ") + programs[p].label, f.format(ours), f.format(f.values[p]),
