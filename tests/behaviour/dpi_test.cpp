@@ -203,6 +203,10 @@ TEST_F(DpiTest, WindowsAndButtonsKeepTheirDesignedPixels)
 
 TEST_F(DpiTest, EveryCaptionStandsWholeOnOneLineInsideItsButton)
 {
+    // Stretched, the launcher draws as at 96, and the screen holds its picture enlarged, which a
+    // program that itself sees 96 cannot read back in its own coordinates.
+    if (ScreenDpi() == 96 && ExpectedDpi() > 96)
+        GTEST_SKIP() << "the system stretches programs without a manifest: they draw as at 96 DPI";
     ASSERT_TRUE(folder.Start());
     for (const WindowCase& expected : kWindows) {
         SCOPED_TRACE(expected.name);
