@@ -158,6 +158,33 @@ HFONT CaptionFont()
     return captionFont;
 }
 
+// The outer size is the designed one, but a title bar grown with the screen's DPI (XP's large
+// fonts, Vista and 7 at 150 %) can leave a client area that cuts the lowest buttons. Only then
+// the window grows, by what it takes to hold them with the margin the design keeps above the
+// topmost button (likewise for the width, beside the leftmost).
+void GrowToHoldButtons(HWND window, const WindowDefinition& definition)
+{
+    if (definition.buttonCount == 0)
+        return;
+    int top = definition.buttons[0].top, left = definition.buttons[0].left, bottom = 0, right = 0;
+    for (int i = 0; i < definition.buttonCount; ++i) {
+        const ButtonDefinition& button = definition.buttons[i];
+        top = top < button.top ? top : button.top;
+        left = left < button.left ? left : button.left;
+        bottom = bottom > button.top + button.height ? bottom : button.top + button.height;
+        right = right > button.left + button.width ? right : button.left + button.width;
+    }
+    RECT client, outer;
+    GetClientRect(window, &client);
+    if (bottom <= client.bottom && right <= client.right)
+        return;
+    int missingHeight = bottom + top - client.bottom, missingWidth = right + left - client.right;
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + (missingWidth > 0 ? missingWidth : 0),
+                 outer.bottom - outer.top + (missingHeight > 0 ? missingHeight : 0),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // One small function per message.
 
 void OnNcCreate(HWND window, LPARAM lParam)
@@ -376,6 +403,7 @@ HWND CreateWindowFromDefinition(WindowRow& row, HWND parent, bool modal)
     GetWindowRect(window, &outer);
     if (outer.right - outer.left != definition.width || outer.bottom - outer.top != definition.height)
         MoveWindow(window, x, y, definition.width, definition.height, TRUE);
+    GrowToHoldButtons(window, definition);
 
     SetWindowIcon(row, definition.icon, definition.iconLength);
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(CaptionFont()), TRUE);

@@ -178,18 +178,28 @@ TEST_F(DpiTest, WindowsAndButtonsKeepTheirDesignedPixels)
         HWND window = Show(expected);
         ASSERT_NE(window, nullptr);
 
-        RECT outer;
+        RECT outer, client;
         GetWindowRect(window, &outer);
+        GetClientRect(window, &client);
+        // The designed size, unless the title bar and frame leave too little of it for the
+        // buttons: then the window is higher by what the lowest button and the design's top
+        // margin need.
+        const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+        int needed = 0, topMargin = expected.outer.cy;
+        for (const Button& button : *expected.buttons) {
+            needed = needed > button.client.bottom ? needed : button.client.bottom;
+            topMargin = topMargin < button.client.top ? topMargin : button.client.top;
+        }
+        const int height = expected.outer.cy - frameHeight >= needed ? expected.outer.cy
+                                                                      : frameHeight + needed + topMargin;
         EXPECT_EQ(outer.right - outer.left, expected.outer.cx);
-        EXPECT_EQ(outer.bottom - outer.top, expected.outer.cy);
-        // Centred on the screen, whatever the title bar's height.
+        EXPECT_EQ(outer.bottom - outer.top, height) << "with a title bar and frame of " << frameHeight << " pixels";
+        // Centred on the screen as designed, whatever the title bar's height.
         EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - expected.outer.cx) / 2);
         EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - expected.outer.cy) / 2);
         ExpectButtonsAsDefined(window, *expected.buttons);
 
         // A taller title bar leaves less client area: every button must still fit in it.
-        RECT client;
-        GetClientRect(window, &client);
         for (const Button& button : *expected.buttons) {
             RECT inClient;
             IntersectRect(&inClient, &button.client, &client);
