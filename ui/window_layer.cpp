@@ -2,6 +2,7 @@
 
 #include "ui/modal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -169,20 +170,20 @@ void GrowToHoldButtons(HWND window, const WindowDefinition& definition)
     int top = definition.buttons[0].top, left = definition.buttons[0].left, bottom = 0, right = 0;
     for (int i = 0; i < definition.buttonCount; ++i) {
         const ButtonDefinition& button = definition.buttons[i];
-        top = top < button.top ? top : button.top;
-        left = left < button.left ? left : button.left;
-        bottom = bottom > button.top + button.height ? bottom : button.top + button.height;
-        right = right > button.left + button.width ? right : button.left + button.width;
+        top = std::min(top, button.top);
+        left = std::min(left, button.left);
+        bottom = std::max(bottom, button.top + button.height);
+        right = std::max(right, button.left + button.width);
     }
     RECT client, outer;
     GetClientRect(window, &client);
     if (bottom <= client.bottom && right <= client.right)
         return;
-    int missingHeight = bottom + top - client.bottom, missingWidth = right + left - client.right;
+    int missingHeight = std::max(0, bottom + top - static_cast<int>(client.bottom));
+    int missingWidth = std::max(0, right + left - static_cast<int>(client.right));
     GetWindowRect(window, &outer);
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + (missingWidth > 0 ? missingWidth : 0),
-                 outer.bottom - outer.top + (missingHeight > 0 ? missingHeight : 0),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + missingWidth,
+                 outer.bottom - outer.top + missingHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // One small function per message.
