@@ -76,7 +76,7 @@ public:
             }
         }
         // Anything that started late shows now.
-        EXPECT_TRUE(folder_.StartedSince({startCount_, begin}, {})) << "starts nobody asked for at the end" << Trail();
+        EXPECT_TRUE(folder_.StartedSince({startCount_, begin, -1}, {})) << "starts nobody asked for at the end" << Trail();
         std::printf("fuzz: done, seed %lu: %lu events, %lu tool starts, %lu launcher restarts\n", seed_, events_,
                     startCount_, restarts_);
     }

@@ -30,11 +30,20 @@ Process::Process(const std::wstring& program, const std::wstring& currentDirecto
     std::wstring commandLine = L"\"" + program + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        currentDirectory.empty() ? nullptr : currentDirectory.c_str(), &startup, &process_))
+    // Suspended until it is in the job, so that the job sees every process it starts.
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        currentDirectory.empty() ? nullptr : currentDirectory.c_str(), &startup, &process_)) {
         process_ = {};
-    else
-        AllowSetForegroundWindow(process_.dwProcessId);
+        return;
+    }
+    // Where it cannot join one (a system without nested jobs, run inside a job), nothing is counted.
+    job_ = CreateJobObjectW(nullptr, nullptr);
+    if (job_ != nullptr && !AssignProcessToJobObject(job_, process_.hProcess)) {
+        CloseHandle(job_);
+        job_ = nullptr;
+    }
+    AllowSetForegroundWindow(process_.dwProcessId);
+    ResumeThread(process_.hThread);
 }
 
 Process::~Process()
@@ -44,6 +53,8 @@ Process::~Process()
     Terminate();
     CloseHandle(process_.hProcess);
     CloseHandle(process_.hThread);
+    if (job_ != nullptr)
+        CloseHandle(job_);
 }
 
 bool Process::Running() const
@@ -72,6 +83,16 @@ void Process::Terminate()
         TerminateProcess(process_.hProcess, 1);
     if (process_.hProcess != nullptr)
         WaitForSingleObject(process_.hProcess, 10000);
+}
+
+long Process::ProcessesStarted() const
+{
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+    if (job_ == nullptr ||
+        !QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr))
+        return -1;
+    // The process itself is the job's first.
+    return static_cast<long>(accounting.TotalProcesses) - 1;
 }
 
 HWND Launcher::WaitForPanel(DWORD timeoutMs) const

@@ -31,9 +31,13 @@ public:
     std::vector<HWND> VisibleWindows() const;
     // Terminates it and waits until it is gone.
     void Terminate();
+    // How many processes it and what it started have started so far, counted by a job object of
+    // its own, even those that ended at once; -1 where the system keeps no such count.
+    long ProcessesStarted() const;
 
 private:
     PROCESS_INFORMATION process_ = {};
+    HANDLE job_ = nullptr;
 };
 
 // The launcher: a process with the panel, the top-level window of class "VantrellWindow".

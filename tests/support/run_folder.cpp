@@ -218,7 +218,7 @@ void RunFolder::WaitForToolsToEnd()
 
 StartMark RunFolder::Mark() const
 {
-    return {Starts().size(), SystemTimeNow()};
+    return {Starts().size(), SystemTimeNow(), launcher_ ? launcher_->ProcessesStarted() : -1};
 }
 
 ::testing::AssertionResult RunFolder::StartedSince(const StartMark& mark, const std::vector<std::wstring>& tools,
@@ -265,6 +265,10 @@ StartMark RunFolder::Mark() const
     }
     if (wrong.empty())
         return ::testing::AssertionSuccess();
+    // Tells a start that never happened from a process that ended before the tool could log.
+    const long processes = launcher_ ? launcher_->ProcessesStarted() : -1;
+    if (processes >= 0 && mark.processes >= 0)
+        wrong += L"\nprocesses the launcher started since: " + std::to_wstring(processes - mark.processes);
     return ::testing::AssertionFailure() << "started:" << Listed(starts) << wrong;
 }
 

@@ -44,6 +44,7 @@ struct ToolStart {
 struct StartMark {
     std::size_t logged;  // starts in the log by then
     long long at;        // the system time then, as a FILETIME number
+    long processes;      // processes the launcher had started by then (-1: not counted)
 };
 
 // How the tools of a check must have started: in the order listed, or in any order.
