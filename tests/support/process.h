@@ -44,10 +44,8 @@ private:
 class Launcher : public Process {
 public:
     using Process::Process;
-    // The visible panel, once it shows (null if it never does). The first start of a 32-bit
-    // program on a busy emulated machine has taken over 15 s: the bound only tells a launcher
-    // that never shows its panel, so it is generous.
-    HWND WaitForPanel(DWORD timeoutMs = 60000) const;
+    // The visible panel, once it shows (null if it never does).
+    HWND WaitForPanel(DWORD timeoutMs = 15000) const;
     // Asks the panel to close (as the close box would), terminating if that does not end it.
     void End(bool gracefully);
 };
