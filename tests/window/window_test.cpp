@@ -3,6 +3,7 @@
 #include "launch/tool_launcher.h"
 #include "ui/modal.h"
 #include "ui/window_definition.h"
+#include "support/wait.h"
 #include "unit/counting_heap.h"
 
 #include <windows.h>
@@ -330,10 +331,7 @@ TEST(FatalError, UnloadingAWindowThatIsNotLoadedEndsTheProcessWithMinusOne)
         DWORD processId;
         HWND box;
     } search = {process.dwProcessId, nullptr};
-    // Looked for until it shows, for ten seconds at most.
-    for (int i = 0; i < 200 && search.box == nullptr; ++i) {
-        if (i > 0)
-            Sleep(50);
+    support::WaitFor([&] {
         EnumWindows([](HWND window, LPARAM found) -> BOOL {
             Search* s = reinterpret_cast<Search*>(found);
             DWORD owner = 0;
@@ -344,7 +342,8 @@ TEST(FatalError, UnloadingAWindowThatIsNotLoadedEndsTheProcessWithMinusOne)
                 s->box = window;
             return s->box == nullptr;
         }, reinterpret_cast<LPARAM>(&search));
-    }
+        return search.box != nullptr;
+    }, 10000);
     ASSERT_NE(search.box, nullptr) << "no error message appeared";
     EXPECT_EQ(GetWindow(search.box, GW_OWNER), nullptr);
     PostMessageA(search.box, WM_COMMAND, IDOK, 0);
