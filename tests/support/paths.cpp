@@ -42,10 +42,15 @@ std::wstring ComparablePath(const std::wstring& path)
     std::wstring result(32768, L'\0');
     DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(result.size()), &result[0], nullptr);
     result = length > 0 && length < result.size() ? result.substr(0, length) : path;
-    std::wstring longer(32768, L'\0');
-    length = GetLongPathNameW(result.c_str(), &longer[0], static_cast<DWORD>(longer.size()));
-    if (length > 0 && length < longer.size())
-        result = longer.substr(0, length);
+    // Only a short (8.3) alias differs from its long name by more than case, and every alias
+    // the system makes for a long name holds a '~'. The long form costs a look at each folder
+    // of the path, and waits for tools look at every running program's path again and again.
+    if (result.find(L'~') != std::wstring::npos) {
+        std::wstring longer(32768, L'\0');
+        length = GetLongPathNameW(result.c_str(), &longer[0], static_cast<DWORD>(longer.size()));
+        if (length > 0 && length < longer.size())
+            result = longer.substr(0, length);
+    }
     while (!result.empty() && result.back() == L'\\')
         result.pop_back();
     if (!result.empty())
