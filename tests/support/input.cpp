@@ -114,12 +114,8 @@ HWND CaptureOf(HWND window)
     if (!MakeForeground(GetAncestor(button, GA_ROOT)))
         return ::testing::AssertionFailure() << "the button's window could not be brought to the front";
     const POINT centre = CentreOf(button);
-    if (HWND above = WindowFromPoint(centre); above != button) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(above, &owner);
-        return ::testing::AssertionFailure() << "the button is covered by a window of class " << ClassOf(above)
-                                             << " of process " << owner;
-    }
+    if (WindowFromPoint(centre) != button)
+        return ::testing::AssertionFailure() << "the button is covered";
     MoveCursorTo(centre);
     Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, centre)});
     if (!WaitFor([&] { return CaptureOf(button) == button; }, 10000)) {

@@ -95,15 +95,6 @@ long Process::ProcessesStarted() const
     return static_cast<long>(accounting.TotalProcesses) - 1;
 }
 
-bool Process::StartedProcessesRunning() const
-{
-    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
-    if (job_ == nullptr ||
-        !QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr))
-        return false;
-    return accounting.ActiveProcesses > (Running() ? 1u : 0u);
-}
-
 HWND Launcher::WaitForPanel(DWORD timeoutMs) const
 {
     HWND panel = nullptr;

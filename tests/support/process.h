@@ -34,9 +34,6 @@ public:
     // How many processes it and what it started have started so far, counted by a job object of
     // its own, even those that ended at once; -1 where the system keeps no such count.
     long ProcessesStarted() const;
-    // Whether anything it started, or what that started (a console host too), still runs; false
-    // where the system keeps no job for it.
-    bool StartedProcessesRunning() const;
 
 private:
     PROCESS_INFORMATION process_ = {};

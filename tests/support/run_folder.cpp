@@ -213,9 +213,7 @@ void RunFolder::WaitForStarts(std::size_t count)
 void RunFolder::WaitForToolsToEnd()
 {
     if (launcher_)
-        WaitFor([&] {
-            return !launcher_->StartedProcessesRunning() && !ProgramsRunningFrom({folder_, runDirectory_}, launcher_->Id());
-        }, 15000);
+        WaitFor([&] { return !ProgramsRunningFrom({folder_, runDirectory_}, launcher_->Id()); }, 15000);
 }
 
 StartMark RunFolder::Mark() const
