@@ -111,11 +111,23 @@ HWND CaptureOf(HWND window)
 
 ::testing::AssertionResult ClickButtonTaken(HWND button)
 {
-    if (!MakeForeground(GetAncestor(button, GA_ROOT)))
+    const HWND root = GetAncestor(button, GA_ROOT);
+    if (!MakeForeground(root))
         return ::testing::AssertionFailure() << "the button's window could not be brought to the front";
     const POINT centre = CentreOf(button);
-    if (WindowFromPoint(centre) != button)
-        return ::testing::AssertionFailure() << "the button is covered";
+    // A window on its way out (the console of a batch tool that just ended) may still lie over
+    // the button, or take the front once more, for a moment.
+    HWND above = nullptr;
+    if (!WaitFor([&] {
+            if (GetForegroundWindow() != root)
+                SetForegroundWindow(root);
+            return (above = WindowFromPoint(centre)) == button;
+        }, 5000)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(above, &owner);
+        return ::testing::AssertionFailure() << "the button is covered by a window of class " << ClassOf(above)
+                                             << ", process " << owner;
+    }
     MoveCursorTo(centre);
     Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, centre)});
     if (!WaitFor([&] { return CaptureOf(button) == button; }, 10000)) {
