@@ -3,6 +3,7 @@
 #include "screen.h"
 #include "wait.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace support {
@@ -112,27 +113,36 @@ HWND CaptureOf(HWND window)
 ::testing::AssertionResult ClickButtonTaken(HWND button)
 {
     const HWND root = GetAncestor(button, GA_ROOT);
-    if (!MakeForeground(root))
-        return ::testing::AssertionFailure() << "the button's window could not be brought to the front";
     const POINT centre = CentreOf(button);
-    // A window on its way out (the console of a batch tool that just ended) may still lie over
-    // the button, or take the front once more, for a moment.
-    HWND above = nullptr;
-    if (!WaitFor([&] {
-            if (GetForegroundWindow() != root)
-                SetForegroundWindow(root);
-            return (above = WindowFromPoint(centre)) == button;
-        }, 5000)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(above, &owner);
-        return ::testing::AssertionFailure() << "the button is covered by a window of class " << ClassOf(above)
-                                             << ", process " << owner;
-    }
-    MoveCursorTo(centre);
-    Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, centre)});
-    if (!WaitFor([&] { return CaptureOf(button) == button; }, 10000)) {
-        Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
-        return ::testing::AssertionFailure() << "the press was not taken: the capture is on " << CaptureOf(button);
+    // A press lost on its way (the front changing under it as a batch tool's console goes) never
+    // reached the button, so nothing was clicked: it is pressed once more, and said so.
+    for (int attempt = 1;; ++attempt) {
+        if (!MakeForeground(root))
+            return ::testing::AssertionFailure() << "the button's window could not be brought to the front";
+        // A window on its way out may still lie over the button, or take the front again, a moment.
+        HWND above = nullptr;
+        if (!WaitFor([&] {
+                if (GetForegroundWindow() != root)
+                    SetForegroundWindow(root);
+                return (above = WindowFromPoint(centre)) == button;
+            }, 5000)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(above, &owner);
+            return ::testing::AssertionFailure() << "the button is covered by a window of class " << ClassOf(above)
+                                                 << ", process " << owner;
+        }
+        MoveCursorTo(centre);
+        Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, centre)});
+        const bool taken = WaitFor([&] { return CaptureOf(button) == button; }, 10000);
+        if (!taken)
+            Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
+        if (taken)
+            break;
+        if (attempt == 2)
+            return ::testing::AssertionFailure() << "the press was not taken, twice: the capture is on "
+                                                 << CaptureOf(button) << ", the front window is " << GetForegroundWindow();
+        std::printf("note: a press was not taken (the front window is %p); pressing again\n",
+                    static_cast<void*>(GetForegroundWindow()));
     }
     Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
     // The window may be gone by then: a click can close it.
