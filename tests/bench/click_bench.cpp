@@ -121,7 +121,8 @@ bool InputDelay(const Minimal& minimal, double* ms, std::string* why)
 }
 
 // The processor time the process of the window spends per click on the button, over a run of
-// clicks, each waited for until its tool has started and the window has handled all it was sent.
+// clicks, each taken by the button and waited for until its tool has started and the window has
+// handled all it was sent.
 bool CpuPerClick(RunFolder& folder, HWND window, DWORD processId, const Button& button, double* ms, std::string* why)
 {
     POINT at;
@@ -134,7 +135,10 @@ bool CpuPerClick(RunFolder& folder, HWND window, DWORD processId, const Button& 
     if (!CpuMs(processId, &first))
         return Failed(why, "reading the processor time", Text("process %lu is not in the process list", processId));
     for (int i = 0; i < kClicksPerCpuFigure; ++i) {
-        ClickAt(at);
+        // Untimed, so each click can be one the button is seen to take: a press lost on its way
+        // is sent again rather than waited for in vain.
+        if (::testing::AssertionResult clicked = ClickButtonTaken(GetDlgItem(window, button.id)); !clicked)
+            return Failed(why, Text("click %d of %d", i + 1, kClicksPerCpuFigure), clicked.message());
         if (!WaitFor([&] { return recorded() >= before + i + 1; }, 30000))
             return Failed(why, Text("the tool's start after click %d of %d", i + 1, kClicksPerCpuFigure),
                           Text("after 30 s the log held %zu starts since the first click; ", recorded() - before) +

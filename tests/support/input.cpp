@@ -141,8 +141,8 @@ HWND CaptureOf(HWND window)
         if (attempt == 2)
             return ::testing::AssertionFailure() << "the press was not taken, twice: the capture is on "
                                                  << CaptureOf(button) << ", the front window is " << GetForegroundWindow();
-        std::printf("note: a press was not taken (the front window is %p); pressing again\n",
-                    static_cast<void*>(GetForegroundWindow()));
+        std::fprintf(stderr, "note: a press was not taken (the front window is %p); pressing again\n",
+                     static_cast<void*>(GetForegroundWindow()));
     }
     Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
     // The window may be gone by then: a click can close it.
