@@ -133,11 +133,9 @@ HWND CaptureOf(HWND window)
         }
         MoveCursorTo(centre);
         Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, centre)});
-        const bool taken = WaitFor([&] { return CaptureOf(button) == button; }, 10000);
-        if (!taken)
-            Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
-        if (taken)
+        if (WaitFor([&] { return CaptureOf(button) == button; }, 10000))
             break;
+        Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
         if (attempt == 2)
             return ::testing::AssertionFailure() << "the press was not taken, twice: the capture is on "
                                                  << CaptureOf(button) << ", the front window is " << GetForegroundWindow();
