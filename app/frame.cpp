@@ -14,6 +14,12 @@ const WindowDefinition* ModalMarker = nullptr;
 namespace {
 
 unsigned eventHold = 0;
+unsigned handlersRunning = 0;
+// How many handlers ran when the innermost of the launcher's own message loops began. A message
+// that reaches a window while more run comes from a loop inside a handler's call (Windows'
+// shell start runs one while it works): input taken there would run a handler, or destroy a
+// window, under the handler that is still running.
+unsigned ownLoopLevel = 0;
 bool mainLoopEntered = false;
 bool oleInitialised = false;
 void (*endHook)() = nullptr;
@@ -30,6 +36,24 @@ bool QuitPending()
     MSG msg;
     return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
+
+bool InsideForeignLoop()
+{
+    return handlersRunning != ownLoopLevel;
+}
+
+// Marks a message loop of the launcher's own for as long as it lives: input it hands on is
+// for the handlers that run from it.
+class OwnLoop {
+public:
+    OwnLoop() : outer_(ownLoopLevel) { ownLoopLevel = handlersRunning; }
+    ~OwnLoop() { ownLoopLevel = outer_; }
+    OwnLoop(const OwnLoop&) = delete;
+    OwnLoop& operator=(const OwnLoop&) = delete;
+
+private:
+    unsigned outer_;
+};
 
 void Deliver(MSG& msg)
 {
@@ -81,20 +105,25 @@ HWND LoadedWindow(const WindowDefinition& definition)
 
 bool RaiseEvent(const WindowDefinition& window, int control, EventCode code)
 {
-    if (eventHold > 0)
-        return false;  // dropped, not kept for later
+    // Dropped, not kept for later: while a window is built or the program ends, and while a
+    // handler waits in a call that hands on messages itself.
+    if (eventHold > 0 || InsideForeignLoop())
+        return false;
     // Only button clicks are bound; the window's own events have no handlers.
     if (control == kNoControl || code != kClick || control >= window.buttonCount)
         return false;
     ClickHandler handler = window.buttons[control].click;
     if (handler == nullptr)
         return false;
+    ++handlersRunning;
     handler();
+    --handlersRunning;
     return true;
 }
 
 void ProcessWaitingMessages()
 {
+    OwnLoop own;
     MSG msg;
     while (!QuitPending() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         Deliver(msg);
@@ -102,6 +131,7 @@ void ProcessWaitingMessages()
 
 void RunEventLoop(LoopMode mode)
 {
+    OwnLoop own;
     MSG msg;
     for (;;) {
         if (mode == LoopMode::Modal && (ModalMarker == nullptr || QuitPending()))
@@ -188,6 +218,10 @@ void ReenableDisabledWindows(WindowRow& row)
 
 void OnCloseRequest(WindowRow& row)
 {
+    // Dropped like a click: the running handler may still start tools from this window, or
+    // unload it.
+    if (InsideForeignLoop())
+        return;
     // No may-close handler is bound, so a close request is never refused.
     RaiseEvent(*row.definition, kNoControl, kMayClose);
     ReenableDisabledWindows(row);

@@ -10,7 +10,8 @@
 //            runs until the window is gone. Meanwhile an attempt to activate a disabled window
 //            reaches OnActivate (window layer), which hands it to RedirectActivation (ui/modal.cpp).
 //   Close    Esc, Alt+F4 or the close box: WM_CLOSE -> OnCloseRequest: ReenableDisabledWindows,
-//            DestroyWindow.
+//            DestroyWindow. Dropped, as a click is, when it comes from a message loop that runs
+//            inside a handler's call (the shell's start) rather than from one of ours.
 //   Unload   UnloadWindow (ui/modal.cpp) marks the row destroyPending and posts kDestroyRequest;
 //            once the handler has returned, ProcessDestroyRequest: ReenableDisabledWindows,
 //            DestroyWindow.
@@ -58,7 +59,9 @@ HWND LoadedWindow(const WindowDefinition& definition);
 
 enum EventCode { kClick = 0, kCreated = 0, kMayClose = 1, kMoved = 3, kResized = 4 };
 constexpr int kNoControl = -1;
-// Delivers an event to its handler, unless events are held; true when a handler ran.
+// Delivers an event to its handler, unless events are held or it came from a message loop
+// inside a running handler's call; true when a handler ran. A handler's own modal window
+// runs one of the launcher's loops, so its input is delivered.
 bool RaiseEvent(const WindowDefinition& window, int control, EventCode code);
 
 enum class LoopMode { Main, Modal };
