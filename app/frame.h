@@ -4,8 +4,8 @@
 // A window's life, in the order the functions run:
 //   Load     LoadWindow (ui/modal.cpp) finds its WindowRegistry row; ActivateIfOpen brings an
 //            open instance forward instead. BuildWindow holds events while
-//            CreateWindowFromDefinition, SetWindowIcon and CreateButtonFromDefinition
-//            (ui/window_layer.cpp) make it, then shows it.
+//            CreateWindowFromDefinition and CreateButtonFromDefinition (ui/window_layer.cpp)
+//            make it, SetWindowIcon (ui/window_icons.cpp) gives it its icons; then it shows.
 //   Modal    DisableOtherWindows (ui/modal.cpp) disables the other windows and RunEventLoop(Modal)
 //            runs until the window is gone. Meanwhile an attempt to activate a disabled window
 //            reaches OnActivate (window layer), which hands it to RedirectActivation (ui/modal.cpp).

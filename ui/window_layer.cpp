@@ -1,16 +1,14 @@
 #include "ui/window_layer.h"
 
+#include "ui/dpi.h"
 #include "ui/modal.h"
+#include "ui/window_icons.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
 const wchar_t kWindowClass[] = L"VantrellWindow";
 ATOM windowClassAtom = 0;  // registered on first use, for the life of the process
-HFONT captionFont = nullptr;  // made on first use, for the life of the process
 
 constexpr int kShiftBit = 0x10000;
 constexpr int kCtrlBit = 0x20000;
@@ -107,83 +105,6 @@ bool PressDefaultButton(HWND window, const WindowDefinition& definition)
         }
     }
     return false;
-}
-
-HICON MakeIcon(const unsigned char* iconData, std::size_t length, int wantedWidth)
-{
-    std::size_t imageLength = 0;
-    const unsigned char* image = ChooseIconImage(iconData, length, wantedWidth, &imageLength);
-    if (image == nullptr || imageLength < sizeof(BITMAPINFOHEADER))
-        return nullptr;
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, image, sizeof header);
-    PBYTE bits = const_cast<PBYTE>(image);  // the system only reads it
-    HICON icon = CreateIconFromResourceEx(bits, static_cast<DWORD>(imageLength), TRUE, 0x00030000, header.biWidth,
-                                          header.biHeight / 2, LR_DEFAULTCOLOR);
-    if (icon == nullptr && header.biBitCount != 16)
-        icon = CreateIconFromResource(bits, static_cast<DWORD>(imageLength), TRUE, 0x00030000);
-    return icon;
-}
-
-void DestroyIcons(WindowInstance& instance)
-{
-    if (instance.bigIcon != nullptr)
-        DestroyIcon(instance.bigIcon);
-    if (instance.smallIcon != nullptr)
-        DestroyIcon(instance.smallIcon);
-    instance.bigIcon = instance.smallIcon = nullptr;
-}
-
-// The windows and buttons are sized in pixels and drawn unscaled, so on a screen of more than
-// 96 DPI (XP's large fonts, Vista or 7 at 125 %) their text keeps the pixel height it has at 96:
-// the stock font's face at that height. At 96 it is the stock font itself.
-HFONT MakeCaptionFont()
-{
-    HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    LOGFONTW font;
-    if (dpi <= 96 || GetObjectW(stock, sizeof font, &font) != static_cast<int>(sizeof font))
-        return stock;
-    font.lfHeight = HeightAt96Dpi(font.lfHeight, dpi);
-    font.lfWidth = MulDiv(font.lfWidth, 96, dpi);
-    HFONT scaled = CreateFontIndirectW(&font);
-    return scaled != nullptr ? scaled : stock;
-}
-
-HFONT CaptionFont()
-{
-    if (captionFont == nullptr)
-        captionFont = MakeCaptionFont();
-    return captionFont;
-}
-
-// The outer size is the designed one, but a title bar grown with the screen's DPI (XP's large
-// fonts, Vista and 7 at 150 %) can leave a client area that cuts the lowest buttons. Only then
-// the window grows, by what it takes to hold them with the margin the design keeps above the
-// topmost button (likewise for the width, beside the leftmost).
-void GrowToHoldButtons(HWND window, const WindowDefinition& definition)
-{
-    if (definition.buttonCount == 0)
-        return;
-    int top = definition.buttons[0].top, left = definition.buttons[0].left, bottom = 0, right = 0;
-    for (int i = 0; i < definition.buttonCount; ++i) {
-        const ButtonDefinition& button = definition.buttons[i];
-        top = std::min(top, button.top);
-        left = std::min(left, button.left);
-        bottom = std::max(bottom, button.top + button.height);
-        right = std::max(right, button.left + button.width);
-    }
-    RECT client, outer;
-    GetClientRect(window, &client);
-    if (bottom <= client.bottom && right <= client.right)
-        return;
-    int missingHeight = std::max(0, bottom + top - static_cast<int>(client.bottom));
-    int missingWidth = std::max(0, right + left - static_cast<int>(client.right));
-    GetWindowRect(window, &outer);
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + missingWidth,
-                 outer.bottom - outer.top + missingHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // One small function per message.
@@ -300,52 +221,11 @@ void RegisterWindowClass()
     windowClassAtom = RegisterClassW(&windowClass);
 }
 
-std::uint16_t ReadWord(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t ReadDword(const unsigned char* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 }  // namespace
 
 int CentredOrigin(int screenSize, int windowSize)
 {
     return (screenSize - windowSize) / 2;
-}
-
-const unsigned char* ChooseIconImage(const unsigned char* iconData, std::size_t length, int wantedWidth,
-                                     std::size_t* imageLength)
-{
-    constexpr std::size_t kHeaderSize = 6, kEntrySize = 16;
-    if (iconData == nullptr || length < kHeaderSize)
-        return nullptr;
-    std::uint16_t type = ReadWord(iconData + 2), count = ReadWord(iconData + 4);
-    if (ReadWord(iconData) != 0 || (type != 1 && type != 2) || count < 1)
-        return nullptr;
-    if (length < kHeaderSize + kEntrySize * count)
-        return nullptr;
-
-    const unsigned char* chosen = iconData + kHeaderSize + kEntrySize * (count - 1);
-    for (int i = 0; i < count; ++i) {
-        const unsigned char* entry = iconData + kHeaderSize + kEntrySize * i;
-        if (entry[2] >= 16 && entry[0] == wantedWidth) {
-            chosen = entry;
-            break;
-        }
-    }
-    std::uint32_t size = ReadDword(chosen + 8), offset = ReadDword(chosen + 12);
-    if (offset > length || size > length - offset)
-        return nullptr;
-    *imageLength = size;
-    return iconData + offset;
-}
-
-int HeightAt96Dpi(int height, int dpi)
-{
-    // The stock font is a whole number of points; going back through them gives its height at
-    // 96 exactly (8 pt is -13 at 120 DPI and -11 at 96, where -13 * 96 / 120 would give -10).
-    int points = MulDiv(height, 72, dpi);
-    return MulDiv(points, 96, 72);
 }
 
 int TabCycleOrder(const ButtonDefinition* buttons, int count, int* order)
@@ -435,17 +315,6 @@ HWND CreateButtonFromDefinition(HWND window, const ButtonDefinition& button, int
     if (control != nullptr)
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(CaptionFont()), TRUE);
     return control;
-}
-
-void SetWindowIcon(WindowRow& row, const unsigned char* iconData, std::size_t length)
-{
-    HICON bigIcon = MakeIcon(iconData, length, 32);
-    HICON smallIcon = MakeIcon(iconData, length, 16);
-    SendMessageW(row.instance.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
-    SendMessageW(row.instance.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
-    DestroyIcons(row.instance);
-    row.instance.bigIcon = bigIcon;
-    row.instance.smallIcon = smallIcon;
 }
 
 bool FilterKey(const MSG& msg)

@@ -1,5 +1,7 @@
 #include "res/icons.h"
 #include "ui/window_definition.h"
+#include "ui/dpi.h"
+#include "ui/window_icons.h"
 #include "ui/window_layer.h"
 
 #include <gtest/gtest.h>
