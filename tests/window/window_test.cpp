@@ -4,7 +4,7 @@
 #include "ui/modal.h"
 #include "ui/window_definition.h"
 #include "support/wait.h"
-#include "unit/counting_heap.h"
+#include "fixtures/counting_heap.h"
 
 #include <windows.h>
 
