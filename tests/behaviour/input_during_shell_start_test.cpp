@@ -175,8 +175,9 @@ TEST_P(InputDuringShellStartTest, StartsTheFirstClicksToolsOnceAndTheLauncherLiv
         EXPECT_TRUE(folder.WaitForPlatformWindowToGo()) << "the platform window is still open";
     HWND panel = folder.Panel();
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) && GetForegroundWindow() == panel; }))
-        << "panel enabled: " << (IsWindowEnabled(panel) != FALSE) << ", in front: " << Hex(HandleToULong(GetForegroundWindow()))
-        << " (the panel is " << Hex(HandleToULong(panel)) << ")";
+        << "panel enabled: " << (IsWindowEnabled(panel) != FALSE)
+        << ", in front: " << Hex(HandleToULong(GetForegroundWindow())) << " (the panel is " << Hex(HandleToULong(panel))
+        << ")";
     const std::vector<HWND> shown = folder.Launcher().VisibleWindows();
     std::wstring listed;
     for (HWND each : shown)

@@ -57,6 +57,14 @@ struct Prediction {
     bool launcherEnds = false;
 };
 
+// One step: the windows as it found them, the window its input aims at, what it did and what
+// that should bring.
+struct Move {
+    HWND panel = nullptr, platform = nullptr, active = nullptr, target = nullptr;
+    Prediction prediction;
+    std::ostringstream what;
+};
+
 class Fuzzer {
 public:
     Fuzzer(unsigned long seed, unsigned long events) : seed_(seed), events_(events), random_(seed) {}
@@ -166,120 +174,132 @@ private:
         return point;
     }
 
-    void Step()
+    // The weighted draw of the next action, by which window is open.
+    const Weighted& ChooseAction(bool platformOpen)
     {
-        HWND panel = folder_.Panel();
-        HWND platform = folder_.PlatformWindow();
-        HWND active = platform != nullptr ? platform : panel;
-        const StartMark mark = folder_.Mark();
-
         unsigned total = 0;
         for (const Weighted& entry : kActions)
-            total += platform != nullptr ? entry.onPlatform : entry.onPanel;
+            total += platformOpen ? entry.onPlatform : entry.onPanel;
         unsigned roll = Pick(total);
-        const Weighted* chosen = &kActions[0];
         for (const Weighted& entry : kActions) {
-            unsigned weight = platform != nullptr ? entry.onPlatform : entry.onPanel;
-            if (roll < weight) {
-                chosen = &entry;
-                break;
-            }
+            unsigned weight = platformOpen ? entry.onPlatform : entry.onPanel;
+            if (roll < weight)
+                return entry;
             roll -= weight;
         }
-        // Mouse actions pick either window while both are open; keys go to the active one.
-        HWND target = platform != nullptr && Pick(4) == 0 ? panel : active;
+        return kActions[0];
+    }
 
-        Prediction prediction;
-        prediction.platformOpen = platform != nullptr;
-        std::ostringstream what;
-        what << chosen->name << " on " << (target == panel ? "the panel" : "the platform window");
+    void Step()
+    {
+        Move move;
+        move.panel = folder_.Panel();
+        move.platform = folder_.PlatformWindow();
+        move.active = move.platform != nullptr ? move.platform : move.panel;
+        const StartMark mark = folder_.Mark();
+        const Weighted& chosen = ChooseAction(move.platform != nullptr);
+        // Mouse actions pick either window while both are open; keys go to the active one.
+        move.target = move.platform != nullptr && Pick(4) == 0 ? move.panel : move.active;
+        move.prediction.platformOpen = move.platform != nullptr;
+        move.what << chosen.name << " on " << (move.target == move.panel ? "the panel" : "the platform window");
 
         // Settled only when the front changes or a window is new; else it is there already.
-        bool settled = GetForegroundWindow() == active && active == lastActive_ ? true : SettleInFront(active);
-        lastActive_ = active;
-        ASSERT_TRUE(settled) << "the " << (active == panel ? "panel" : "platform window")
+        bool settled = (GetForegroundWindow() == move.active && move.active == lastActive_) || SettleInFront(move.active);
+        lastActive_ = move.active;
+        ASSERT_TRUE(settled) << "the " << (move.active == move.panel ? "panel" : "platform window")
                              << " could not be brought to the front";
-        switch (chosen->action) {
-        case Action::ClickNear:
-        case Action::ClickButtonCentre: {
-            POINT point;
-            if (chosen->action == Action::ClickNear) {
-                // Not on a window icon: a click there opens the system menu, a second one closes.
-                do
-                    point = PointNear(target);
-                while (HitTest(point) == HTSYSMENU);
-            } else {
-                std::vector<HWND> buttons = ChildrenOf(target);
-                point = CentreOf(buttons[Pick(static_cast<unsigned>(buttons.size()))]);
-            }
-            HWND hit = WindowFromPoint(point);
-            what << " at " << point.x << "," << point.y << " (" << Utf8(TextOf(hit)) << ")";
-            prediction = PredictClick(point, platform);
-            ClickAt(point);
-            break;
+        switch (chosen.action) {
+        case Action::ClickNear: ClickNear(move); break;
+        case Action::ClickButtonCentre: ClickButtonCentre(move); break;
+        case Action::Tab: PressKey(VK_TAB); break;
+        case Action::ShiftTab: PressKey(VK_TAB, kShift); break;
+        case Action::Enter: PressKey(VK_RETURN); break;
+        case Action::Arrow: PressKey(kArrows[Pick(4)]); break;
+        case Action::Space: PressSpace(move); break;
+        case Action::Escape: ASSERT_NO_FATAL_FAILURE(CloseActive(move, chosen, CloseWay::Escape)); break;
+        case Action::AltF4: ASSERT_NO_FATAL_FAILURE(CloseActive(move, chosen, CloseWay::AltF4)); break;
+        case Action::CloseBox: ASSERT_NO_FATAL_FAILURE(ClickCloseBox(move)); break;
+        case Action::Drag: ASSERT_NO_FATAL_FAILURE(DragTitleBar(move)); break;
         }
-        case Action::Tab:
-            PressKey(VK_TAB);
-            break;
-        case Action::ShiftTab:
-            PressKey(VK_TAB, kShift);
-            break;
-        case Action::Enter:
-            PressKey(VK_RETURN);
-            break;
-        case Action::Arrow:
-            PressKey(kArrows[Pick(4)]);
-            break;
-        case Action::Space: {
-            // Space clicks the button that has the focus.
-            HWND focus = FocusedWindow(active);
-            what << " with the focus on \"" << Utf8(TextOf(focus)) << "\"";
-            if (focus != nullptr && GetParent(focus) == active && IsWindowEnabled(active)) {
-                int id = GetDlgCtrlID(focus);
-                prediction.platformOpen = active == panel && id == kBurnInId;
-                AddStarts(prediction, id, active != panel);
-            }
-            PressKey(VK_SPACE);
-            break;
+        Note(move.what.str());
+        ASSERT_NO_FATAL_FAILURE(Settle(move.prediction, mark)) << move.what.str();
+    }
+
+    // One function per action: each gives its input and says what it did and what it should bring.
+
+    void ClickAtPoint(Move& move, POINT point)
+    {
+        move.what << " at " << point.x << "," << point.y << " (" << Utf8(TextOf(WindowFromPoint(point))) << ")";
+        move.prediction = PredictClick(point, move.platform);
+        ClickAt(point);
+    }
+
+    void ClickNear(Move& move)
+    {
+        // Not on a window icon: a click there opens the system menu, a second one closes.
+        POINT point;
+        do
+            point = PointNear(move.target);
+        while (HitTest(point) == HTSYSMENU);
+        ClickAtPoint(move, point);
+    }
+
+    void ClickButtonCentre(Move& move)
+    {
+        std::vector<HWND> buttons = ChildrenOf(move.target);
+        ClickAtPoint(move, CentreOf(buttons[Pick(static_cast<unsigned>(buttons.size()))]));
+    }
+
+    // Space clicks the button that has the focus.
+    void PressSpace(Move& move)
+    {
+        HWND focus = FocusedWindow(move.active);
+        move.what << " with the focus on \"" << Utf8(TextOf(focus)) << "\"";
+        if (focus != nullptr && GetParent(focus) == move.active && IsWindowEnabled(move.active)) {
+            int id = GetDlgCtrlID(focus);
+            move.prediction.platformOpen = move.active == move.panel && id == kBurnInId;
+            AddStarts(move.prediction, id, move.active != move.panel);
         }
-        case Action::Escape:
-        case Action::AltF4:
-            what.str("");
-            what << chosen->name << " on " << (active == panel ? "the panel" : "the platform window");
-            ASSERT_TRUE(Close(active, chosen->action == Action::Escape ? CloseWay::Escape : CloseWay::AltF4));
-            prediction.launcherEnds = active == panel;
-            prediction.platformOpen = false;
-            break;
-        case Action::CloseBox: {
-            POINT closeBox;
-            ASSERT_TRUE(FindHitPoint(target, HTCLOSE, &closeBox)) << "no close box";
-            // Whatever lies there takes the click: only an enabled, uncovered close box closes.
-            HWND hit = WindowFromPoint(closeBox);
-            what << " at " << closeBox.x << "," << closeBox.y << " (\"" << Utf8(TextOf(hit)) << "\", hit code "
-                 << HitTest(closeBox) << ")";
-            prediction = PredictClick(closeBox, platform);
-            ClickAt(closeBox);
-            break;
-        }
-        case Action::Drag: {
-            POINT caption;
-            ASSERT_TRUE(FindHitPoint(target, HTCAPTION, &caption)) << "no title bar";
-            RECT rect;
-            GetWindowRect(target, &rect);
-            int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-            // Kept wholly on the screen, so that all of it stays reachable.
-            int dx = Between(-150, 150), dy = Between(-120, 120);
-            dx = std::max(dx, static_cast<int>(-rect.left));
-            dx = std::min(dx, static_cast<int>(width - rect.right));
-            dy = std::max(dy, static_cast<int>(-rect.top));
-            dy = std::min(dy, static_cast<int>(height - rect.bottom));
-            what << " by " << dx << "," << dy;
-            DragWithMouse(caption, {caption.x + dx, caption.y + dy});
-            break;
-        }
-        }
-        Note(what.str());
-        ASSERT_NO_FATAL_FAILURE(Settle(prediction, mark)) << what.str();
+        PressKey(VK_SPACE);
+    }
+
+    // Keys close the active window, whichever window the draw named.
+    void CloseActive(Move& move, const Weighted& chosen, CloseWay way)
+    {
+        move.what.str("");
+        move.what << chosen.name << " on " << (move.active == move.panel ? "the panel" : "the platform window");
+        ASSERT_TRUE(Close(move.active, way));
+        move.prediction.launcherEnds = move.active == move.panel;
+        move.prediction.platformOpen = false;
+    }
+
+    void ClickCloseBox(Move& move)
+    {
+        POINT closeBox;
+        ASSERT_TRUE(FindHitPoint(move.target, HTCLOSE, &closeBox)) << "no close box";
+        // Whatever lies there takes the click: only an enabled, uncovered close box closes.
+        HWND hit = WindowFromPoint(closeBox);
+        move.what << " at " << closeBox.x << "," << closeBox.y << " (\"" << Utf8(TextOf(hit)) << "\", hit code "
+                  << HitTest(closeBox) << ")";
+        move.prediction = PredictClick(closeBox, move.platform);
+        ClickAt(closeBox);
+    }
+
+    void DragTitleBar(Move& move)
+    {
+        POINT caption;
+        ASSERT_TRUE(FindHitPoint(move.target, HTCAPTION, &caption)) << "no title bar";
+        RECT rect;
+        GetWindowRect(move.target, &rect);
+        int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        // Kept wholly on the screen, so that all of it stays reachable.
+        int dx = Between(-150, 150), dy = Between(-120, 120);
+        dx = std::max(dx, static_cast<int>(-rect.left));
+        dx = std::min(dx, static_cast<int>(width - rect.right));
+        dy = std::max(dy, static_cast<int>(-rect.top));
+        dy = std::min(dy, static_cast<int>(height - rect.bottom));
+        move.what << " by " << dx << "," << dy;
+        DragWithMouse(caption, {caption.x + dx, caption.y + dy});
     }
 
     // Waits for what the step should bring, then checks every promise. A wrong start that comes
