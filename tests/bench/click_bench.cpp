@@ -29,7 +29,7 @@ constexpr int kClicksPerCpuFigure = 10;
 bool ClickToStart(RunFolder& folder, const Button& button, double* ms, std::string* why)
 {
     POINT at;
-    if (!SettledInFront(folder.Panel(), why) || !CursorOver(folder.PanelButton(button.id), &at, why))
+    if (!SettleInFront(folder.Panel(), why) || !CursorOver(folder.PanelButton(button.id), &at, why))
         return false;
     std::size_t before = folder.Starts().size();
     const long long begin = Now();
@@ -109,7 +109,7 @@ bool InputDelay(const Minimal& minimal, double* ms, std::string* why)
     HWND target = GetDlgItem(window, minimal.Focus() == GetDlgItem(window, kMonitorId) ? kCustomerDisplayId
                                                                                         : kMonitorId);
     POINT at;
-    if (!SettledInFront(window, why) || !CursorOver(target, &at, why))
+    if (!SettleInFront(window, why) || !CursorOver(target, &at, why))
         return false;
     const long long begin = Now();
     ClickAt(at);
@@ -126,7 +126,7 @@ bool InputDelay(const Minimal& minimal, double* ms, std::string* why)
 bool CpuPerClick(RunFolder& folder, HWND window, DWORD processId, const Button& button, double* ms, std::string* why)
 {
     POINT at;
-    if (!SettledInFront(window, why) || !CursorOver(GetDlgItem(window, button.id), &at, why))
+    if (!SettleInFront(window, why) || !CursorOver(GetDlgItem(window, button.id), &at, why))
         return false;
     // Counted from the raw log: Starts() looks up every path, too slow to run after each click.
     auto recorded = [&] { return ReadStubLog(folder.StubLogPath()).size(); };

@@ -63,7 +63,7 @@ bool Launches(RunFolder& folder, int count, int* lost, std::string* why)
     for (int i = 0; i < count; ++i) {
         HWND button = folder.PanelButton(ids[i % 5]);
         POINT at;
-        if (i % 10 == 0 && (!SettledInFront(folder.Panel(), why) || !CursorOver(button, &at, why)))
+        if (i % 10 == 0 && (!SettleInFront(folder.Panel(), why) || !CursorOver(button, &at, why)))
             return false;
         ClickAt(CentreOf(button));
         if (!WaitFor([&] { return recorded() > before + i - lostHere; }, 30000)) {
@@ -93,7 +93,7 @@ bool BurnInCycles(RunFolder& folder, int count, std::string* why)
         // Esc goes to the active window: it must be the new one in its thread and have handled
         // the focus events, or the key can be dropped.
         HWND platform = folder.PlatformWindow();
-        if (platform == nullptr || !SettledInFront(platform, why))
+        if (platform == nullptr || !SettleInFront(platform, why))
             return Failed(why, "the burn-in window in front", platform == nullptr ? "it was gone; " + Scene() : *why);
         ::testing::AssertionResult closed = folder.ClosePlatformWindow(CloseWay::Escape);
         if (!closed)

@@ -69,32 +69,10 @@ bool Idle(HWND window, DWORD timeoutMs)
     return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
 }
 
-bool SettledInFront(HWND window, std::string* why)
+bool SettleInFront(HWND window, std::string* why)
 {
-    HWND before = GetForegroundWindow();
-    auto active = [&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        return GetForegroundWindow() == window &&
-               GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndActive == window;
-    };
-    const DWORD started = GetTickCount();
-    do {
-        if (!support::MakeForeground(window))
-            continue;
-        // Twice each: an answer can come before the thread has read the focus events the
-        // windowing system sent it; the second comes after it has.
-        bool idle = true;
-        for (int round = 0; round < 2; ++round) {
-            idle = Idle(window) && idle;
-            if (before != nullptr && before != window && IsWindow(before))
-                Idle(before);
-        }
-        if (idle && support::WaitFor(active, 1000) && GetForegroundWindow() == window)
-            return true;
-    } while (GetTickCount() - started < 15000);
-    return Failed(why, "bringing " + Described(window) + " to the front",
-                  "it did not stay active; " + Scene());
+    return support::SettleInFront(window) ||
+           Failed(why, "bringing " + Described(window) + " to the front", "it did not stay active; " + Scene());
 }
 
 bool CursorOver(HWND button, POINT* at, std::string* why)

@@ -23,10 +23,8 @@ std::string Scene();
 
 // Waits until the thread of the window has handled everything queued for it so far.
 bool Idle(HWND window, DWORD timeoutMs = 10000);
-// Brings the window in front and waits until it is active in its own thread and both its
-// thread and that of the window in front before have handled what the change queued for them:
-// a late focus event could otherwise take the activation away in the middle of a timed click.
-bool SettledInFront(HWND window, std::string* why);
+// support::SettleInFront, saying in `why` what it saw when it fails.
+bool SettleInFront(HWND window, std::string* why);
 // Moves the cursor over the button's centre, checks the button is what lies there and waits
 // until its window has handled the move, so that a timed click does not wait behind it.
 bool CursorOver(HWND button, POINT* at, std::string* why);

@@ -24,7 +24,7 @@ bool NextClickDelay(RunFolder& folder, bool busy, double* ms, std::string* why)
     if (!CopyFileW(stub.c_str(), folder.ToolPath(keyboard).c_str(), FALSE))
         return Failed(why, "putting the stub in place", Text("error %lu", GetLastError()));
     POINT first, second = CentreOf(folder.PanelButton(kCustomerDisplayId));
-    if (!SettledInFront(folder.Panel(), why) || !CursorOver(folder.PanelButton(kKeyboardId), &first, why))
+    if (!SettleInFront(folder.Panel(), why) || !CursorOver(folder.PanelButton(kKeyboardId), &first, why))
         return false;
     std::size_t before = folder.Starts().size();
     const long long begin = Now();

@@ -69,21 +69,44 @@ bool MakeForeground(HWND window)
     return WaitFor(isForeground, 3000);
 }
 
+namespace {
+
+// Waits until the window's thread has handled everything queued for it so far.
+void Answered(HWND window)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+}
+
+bool ActiveInItsThread(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndActive == window;
+}
+
+}  // namespace
+
 bool SettleInFront(HWND window)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        // Late focus events follow a change of the front window; with none, there are none to wait out.
-        const bool changed = GetForegroundWindow() != window;
+        HWND before = GetForegroundWindow();
         if (!MakeForeground(window))
             continue;
-        if (changed) {
+        // Late focus events follow a change of the front window; with none, there are none to wait out.
+        if (before != window) {
             DWORD since = GetTickCount();
             WaitFor([&] { return GetForegroundWindow() != window || GetTickCount() - since >= 300; }, 5000);
         }
-        // Its thread has now handled what was queued for it (late focus events among them); still in front?
-        DWORD_PTR result = 0;
-        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-        if (GetForegroundWindow() == window)
+        // Twice each: an answer can come before the thread has read the focus events the windowing
+        // system sent it; the second comes after it has. The window in front before gets them too.
+        for (int round = 0; round < 2; ++round) {
+            Answered(window);
+            if (before != nullptr && before != window && IsWindow(before))
+                Answered(before);
+        }
+        if (GetForegroundWindow() == window && WaitFor([&] { return ActiveInItsThread(window); }, 1000) &&
+            GetForegroundWindow() == window)
             return true;
     }
     return false;

@@ -29,8 +29,10 @@ bool OriginOnThisScreen(const std::vector<Centring>& table, POINT* origin);
 // Makes the window the foreground window (clicking its caption if asked nicely fails).
 bool MakeForeground(HWND window);
 // Brings the window to the front and, when that changed the front, waits until it has stayed
-// there a moment and its thread has handled what was queued for it: late focus events of the
-// windowing system can otherwise swallow the next key or its modifier.
+// there a moment; then until its thread and that of the window in front before have handled
+// what the change queued for them, and it is active in its own thread. Late focus events of
+// the windowing system can otherwise swallow the next key or its modifier, or take the
+// activation away in the middle of a timed click.
 bool SettleInFront(HWND window);
 // The centre of the first point of the window's non-client area that answers the hit code
 // (HTCLOSE: the close box, HTCAPTION: the title bar).
