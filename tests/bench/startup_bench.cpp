@@ -82,9 +82,12 @@ bool BenchStartUp(const BenchSettings& settings)
         {Join(BuildDirectory(), L"minimal_window.exe"), ""},
         {Join(BuildDirectory(), L"minimal_window_libraries.exe"), "minimal + ole32, shell32, OleInitialize"},
         {Join(BuildDirectory(), L"minimal_window_icon.exe"),
-         "minimal + ole32, shell32, OleInitialize, the two window icons"},
+         "minimal + ole32, shell32, OleInitialize, the two window icons (the design's own work)"},
     };
     constexpr int kPrograms = 4;
+    // The goals stand against the program that also does the design's own work (OLE for the
+    // shell start, both window icons); the rows against less show what that work costs.
+    constexpr int kGoalReference = kPrograms - 1;
     std::vector<double> ms[kPrograms], cpu[kPrograms], workingSet[kPrograms], privateBytes[kPrograms];
     for (int i = -1; i < settings.pairs; ++i) {  // round -1 warms the caches and is not counted
         StartUp results[kPrograms];
@@ -124,11 +127,10 @@ bool BenchStartUp(const BenchSettings& settings)
     };
     for (const Figure& f : figures) {
         const std::vector<double>& ours = f.values[0];
-        Row(f.name, f.format(ours), f.format(f.values[1]), RatioText(Ratios(ours, f.values[1])), f.goal,
-            ours.size());
+        Row(f.name, f.format(ours), f.format(f.values[1]), RatioText(Ratios(ours, f.values[1])), "-", ours.size());
         for (int p = 2; p < kPrograms; ++p)
             Row(std::string("&nbsp;&nbsp;against ") + programs[p].label, f.format(ours), f.format(f.values[p]),
-                RatioText(Ratios(ours, f.values[p])), "-", ours.size());
+                RatioText(Ratios(ours, f.values[p])), p == kGoalReference ? f.goal : "-", ours.size());
     }
     return true;
 }
