@@ -118,17 +118,19 @@ TEST_P(ClickWhileAStartWaitsTest, IsHandledOnceTheWaitEnds)
     ASSERT_EQ(first.ready != 0, GetParam().readies)
         << "the keyboard tool's log line " << (first.ready != 0 ? "says" : "does not say") << " when it was ready";
 
-    // The second ran only once the first had been waited for: after it was ready, if it ever was.
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    auto ms = [&](long long stamp) { return (stamp - first.stamp) * 1000 / frequency.QuadPart; };
+    // Creation times and the moment of readiness are the system's FILETIMEs (100 ns units).
+    auto ms = [&](long long time) { return (time - first.created) / 10000; };
     testing::Message seen;
-    seen << "from the keyboard tool's start, the customer display tool started at " << ms(second.stamp) << " ms";
-    if (first.ready != 0)
-        seen << "; the keyboard tool was ready at " << ms(first.ready) << " ms";
-    // A wait that reached its bound shows as a gap of about that much between the creations.
-    seen << "; its process was created " << (second.created - first.created) / 10000 << " ms after the keyboard tool's";
-    EXPECT_LT(std::max(first.stamp, first.ready), second.stamp) << seen;
+    seen << "the customer display tool's process was created " << ms(second.created) << " ms after the keyboard tool's";
+    if (first.ready != 0) {
+        seen << ", which was ready for input at " << ms(first.ready) << " ms";
+        // The launcher waits for the tool to take input, for at most 1000 ms (a slow start can
+        // reach the bound): only then is the second click taken.
+        EXPECT_LE(std::min(first.ready, first.created + 1000 * 10000LL), second.created) << seen;
+    } else {
+        // The wait can only end at its bound: the second ran after the first.
+        EXPECT_LT(first.stamp, second.stamp) << seen;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ClickWhileAStartWaitsTest, testing::ValuesIn(kWaitedTools),

@@ -39,7 +39,7 @@ struct ToolStart {
     std::wstring directory;  // its current directory
     long long stamp;         // when it ran its first instruction (QueryPerformanceCounter)
     long long created;       // when the system created its process (FILETIME)
-    long long ready;         // when it began to take input (QueryPerformanceCounter); 0: not said
+    long long ready;         // when it began to take input (FILETIME); 0: not said
 };
 
 // A point in a run, from which to check what the launcher started.
