@@ -7,6 +7,8 @@
 #include "screen.h"
 #include "wait.h"
 
+#include <algorithm>
+
 using namespace support;
 
 namespace {
@@ -76,23 +78,62 @@ TEST(QuickClicksTest, AClickOnThePanelBehindAnotherWindowStartsTheTool)
     DestroyWindow(other);
 }
 
-TEST(QuickClicksTest, AClickWhileAStartWaitsIsHandledAfterIt)
+// The keyboard tool is started directly, and the launcher waits for it to be ready for input
+// (for a bounded time) before it takes the next click.
+struct WaitedTool {
+    const char* name;
+    const wchar_t* stub;  // the build at the keyboard tool's path
+    bool readies;         // whether it becomes ready for input (its log line says when)
+};
+
+const WaitedTool kWaitedTools[] = {
+    {"NeverReady", L"stub_busy_tool.exe", false},       // the wait ends at its bound
+    {"ReadyLate", L"stub_late_ready_tool.exe", true},   // the wait ends once it is ready
+};
+
+void PrintTo(const WaitedTool& tool, std::ostream* out)
 {
-    // The keyboard tool never goes idle, so the launcher waits on it when starting it.
+    *out << tool.name;
+}
+
+class ClickWhileAStartWaitsTest : public testing::TestWithParam<WaitedTool> {};
+
+TEST_P(ClickWhileAStartWaitsTest, IsHandledOnceTheWaitEnds)
+{
     const Tool& keyboard = ButtonOf(kPanelButtons, kKeyboardId).tools.front();
     const Tool& customerDisplay = ButtonOf(kPanelButtons, kCustomerDisplayId).tools.front();
     RunFolderOptions options;
     options.busyTool = keyboard.relativePath;
+    options.busyStub = GetParam().stub;
     RunFolder folder(options);
     ASSERT_TRUE(folder.Start());
     ASSERT_TRUE(MakeForeground(folder.Panel()));
 
+    // One burst: the click on 客显测试 is queued before the launcher has taken the first.
     const StartMark mark = folder.Mark();
     ClickEach({CentreOf(folder.PanelButton(kKeyboardId)), CentreOf(folder.PanelButton(kCustomerDisplayId))});
     ASSERT_TRUE(folder.StartedSince(mark, {folder.ToolPath(keyboard), folder.ToolPath(customerDisplay)}));
-    // The second ran only once the first had been waited for.
     const std::vector<ToolStart> starts = folder.Starts();
-    EXPECT_LT(starts[0].stamp, starts[1].stamp);
+    const ToolStart &first = starts[0], &second = starts[1];
+    ASSERT_EQ(first.ready != 0, GetParam().readies)
+        << "the keyboard tool's log line " << (first.ready != 0 ? "says" : "does not say") << " when it was ready";
+
+    // Creation times and the moment of readiness are the system's FILETIMEs (100 ns units).
+    auto ms = [&](long long time) { return (time - first.created) / 10000; };
+    testing::Message seen;
+    seen << "the customer display tool's process was created " << ms(second.created) << " ms after the keyboard tool's";
+    if (first.ready != 0) {
+        seen << ", which was ready for input at " << ms(first.ready) << " ms";
+        // The launcher waits for the tool to take input, for at most 1000 ms (a slow start can
+        // reach the bound): only then is the second click taken.
+        EXPECT_LE(std::min(first.ready, first.created + 1000 * 10000LL), second.created) << seen;
+    } else {
+        // The wait can only end at its bound: the second ran after the first.
+        EXPECT_LT(first.stamp, second.stamp) << seen;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tools, ClickWhileAStartWaitsTest, testing::ValuesIn(kWaitedTools),
+                         [](const testing::TestParamInfo<WaitedTool>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,7 +65,7 @@ void RunFolder::Install(const RunFolderOptions& options)
         else if (tool.kind == StartKind::Batch)
             scratch_.Write(path, BatchRecorderText());
         else
-            scratch_.Copy(tool.relativePath == options.busyTool ? Join(build, L"stub_busy_tool.exe") : stub, path);
+            scratch_.Copy(tool.relativePath == options.busyTool ? Join(build, options.busyStub) : stub, path);
     }
 
     // A start whose path is not quoted tries each prefix ending at a blank: put a recording
@@ -197,7 +197,7 @@ std::vector<ToolStart> RunFolder::Starts() const
             known = isRecorder_.emplace(program, SamePath(program, recorder_)).first;
         if (known->second)
             program = LastQuotedArgument(record.commandLine);
-        starts.push_back({program, record.directory, record.stamp, record.created});
+        starts.push_back({program, record.directory, record.stamp, record.created, record.ready});
     }
     std::stable_sort(starts.begin(), starts.end(),
                      [](const ToolStart& a, const ToolStart& b) { return a.created < b.created; });

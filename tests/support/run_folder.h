@@ -26,7 +26,8 @@ struct RunFolderOptions {
     std::wstring runFolderName = L"run dir";
     std::wstring onDrive;
     bool withTools = true;                          // false: no "POS Test Tools" folder at all
-    std::wstring busyTool;                          // a tool path that gets the never-idle stub
+    std::wstring busyTool;                          // a tool path that gets the busy stub below
+    std::wstring busyStub = L"stub_busy_tool.exe";  // never idle, or stub_late_ready_tool.exe
     std::wstring launcherBuild = L"Vantrell.exe";   // which build of the launcher to copy
     ToolForm toolForm = ToolForm::Stub;             // with the tool folders in place
     bool readOnly = false;  // the run directory, tool folders and tools marked read-only
@@ -38,6 +39,7 @@ struct ToolStart {
     std::wstring directory;  // its current directory
     long long stamp;         // when it ran its first instruction (QueryPerformanceCounter)
     long long created;       // when the system created its process (FILETIME)
+    long long ready;         // when it began to take input (FILETIME); 0: not said
 };
 
 // A point in a run, from which to check what the launcher started.
