@@ -75,7 +75,7 @@ public:
                     events_, seed_, events_);
         std::fflush(stdout);
         ASSERT_TRUE(folder_.Start());
-        const long long begin = SystemTimeNow();
+        StartMark begin = folder_.Mark();
         for (step_ = 1; step_ <= events_; ++step_) {
             ASSERT_NO_FATAL_FAILURE(Step()) << Trail();
             if (step_ % 500 == 0) {
@@ -84,7 +84,9 @@ public:
             }
         }
         // Anything that started late shows now.
-        EXPECT_TRUE(folder_.StartedSince({startCount_, begin, -1}, {})) << "starts nobody asked for at the end" << Trail();
+        begin.logged = startCount_;
+        begin.processes = -1;  // the launcher may have been restarted since
+        EXPECT_TRUE(folder_.StartedSince(begin, {})) << "starts nobody asked for at the end" << Trail();
         std::printf("fuzz: done, seed %lu: %lu events, %lu tool starts, %lu launcher restarts\n", seed_, events_,
                     startCount_, restarts_);
     }

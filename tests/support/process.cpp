@@ -7,6 +7,8 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+
 namespace support {
 
 const wchar_t kLauncherWindowClass[] = L"VantrellWindow";
@@ -149,36 +151,54 @@ bool ProgramsRunningFrom(const std::vector<std::wstring>& folders, DWORD except)
     return running;
 }
 
-long long SystemTimeNow()
+std::vector<DWORD> RunningProcessIds()
 {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return static_cast<long long>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
-}
-
-std::vector<std::wstring> ChildrenStartedSince(DWORD parent, long long since)
-{
-    std::vector<std::wstring> children;
+    std::vector<DWORD> ids;
     HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (processes == INVALID_HANDLE_VALUE)
-        return children;
+        return ids;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(processes, &entry); more; more = Process32NextW(processes, &entry))
+        ids.push_back(entry.th32ProcessID);
+    CloseHandle(processes);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+Descendants::Descendants(DWORD root, std::vector<DWORD> runningBefore) : root_(root), before_(std::move(runningBefore))
+{
+    std::sort(before_.begin(), before_.end());
+}
+
+std::vector<std::wstring> Descendants::StillRunning()
+{
+    std::vector<std::wstring> running;
+    HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (processes == INVALID_HANDLE_VALUE)
+        return running;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(processes, &entry); more; more = Process32NextW(processes, &entry)) {
-        if (entry.th32ParentProcessID != parent)
-            continue;
-        // The creation time tells a new child from an older one whose number was reused.
-        HANDLE child = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ProcessID);
-        if (child == nullptr)
-            continue;
-        FILETIME created, exited, kernel, user;
-        if (GetProcessTimes(child, &created, &exited, &kernel, &user) && WaitForSingleObject(child, 0) == WAIT_TIMEOUT &&
-            (static_cast<long long>(created.dwHighDateTime) << 32 | created.dwLowDateTime) >= since)
-            children.push_back(entry.szExeFile);
-        CloseHandle(child);
+        const DWORD id = entry.th32ProcessID, parent = entry.th32ParentProcessID;
+        if (ours_.count(id) == 0) {
+            const bool parentIsOurs = parent == root_ || ours_.count(parent) != 0;
+            if (id == root_ || !parentIsOurs || std::binary_search(before_.begin(), before_.end(), id))
+                continue;
+            ours_.insert(id);
+        }
+        HANDLE other = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id);
+        if (other == nullptr)  // a system before Vista knows only the full right
+            other = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id);
+        // One that is still being made cannot be opened yet; it is there, so it runs.
+        const bool runs = other == nullptr || WaitForSingleObject(other, 0) == WAIT_TIMEOUT;
+        if (other != nullptr)
+            CloseHandle(other);
+        if (runs)
+            running.push_back(entry.szExeFile[0] != L'\0' ? entry.szExeFile : L"a process being started");
     }
     CloseHandle(processes);
-    return children;
+    return running;
 }
 
 bool ReadMemory(HANDLE process, MemoryFigures* figures)

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,23 @@ namespace support {
 
 // The class of both launcher windows, the panel and the platform selection window.
 extern const wchar_t kLauncherWindowClass[];
+
+// The processes a process starts after a point, given by the processes that ran then, and what
+// those start in turn: such as the console window a batch tool's command processor opens, which
+// outlives the processor a moment. (Their creation times cannot tell: Wine's may come before a
+// time the test read just earlier.) A process whose parent has ended can only be known as ours
+// from an earlier look, so a caller looks again and again while it waits.
+class Descendants {
+public:
+    Descendants(DWORD root, std::vector<DWORD> runningBefore);
+    // Looks once more; the programs of those that still run.
+    std::vector<std::wstring> StillRunning();
+
+private:
+    DWORD root_;
+    std::vector<DWORD> before_;  // sorted
+    std::set<DWORD> ours_;
+};
 
 // A program this test started; terminated with the object if it still runs.
 class Process {
@@ -53,10 +71,8 @@ public:
 // Whether any process but the given one runs a program stored in one of the folders.
 bool ProgramsRunningFrom(const std::vector<std::wstring>& folders, DWORD except);
 
-// The system time as a FILETIME number, as process creation times are given.
-long long SystemTimeNow();
-// The programs of the processes that the parent started at or after the time and that still run.
-std::vector<std::wstring> ChildrenStartedSince(DWORD parent, long long since);
+// The ids of the processes that run now, sorted.
+std::vector<DWORD> RunningProcessIds();
 
 // What another process holds of memory; zero where the system cannot tell.
 struct MemoryFigures {

@@ -218,7 +218,7 @@ void RunFolder::WaitForToolsToEnd()
 
 StartMark RunFolder::Mark() const
 {
-    return {Starts().size(), SystemTimeNow(), launcher_ ? launcher_->ProcessesStarted() : -1};
+    return {Starts().size(), RunningProcessIds(), launcher_ ? launcher_->ProcessesStarted() : -1};
 }
 
 ::testing::AssertionResult RunFolder::StartedSince(const StartMark& mark, const std::vector<std::wstring>& tools,
@@ -228,7 +228,8 @@ StartMark RunFolder::Mark() const
     if (launcher_ && launcher_->Running()) {
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(panel_, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer);
-        if (!WaitFor([&] { return (children = ChildrenStartedSince(launcher_->Id(), mark.at)).empty(); }, 15000)) {
+        Descendants started(launcher_->Id(), mark.running);
+        if (!WaitFor([&] { return (children = started.StillRunning()).empty(); }, 15000)) {
             std::wstring names;
             for (const std::wstring& child : children)
                 names += L" " + child;

@@ -44,9 +44,9 @@ struct ToolStart {
 
 // A point in a run, from which to check what the launcher started.
 struct StartMark {
-    std::size_t logged;  // starts in the log by then
-    long long at;        // the system time then, as a FILETIME number
-    long processes;      // processes the launcher had started by then (-1: not counted)
+    std::size_t logged;          // starts in the log by then
+    std::vector<DWORD> running;  // the processes that ran then (RunningProcessIds)
+    long processes;              // processes the launcher had started by then (-1: not counted)
 };
 
 // How the tools of a check must have started: in the order listed, or in any order.
@@ -93,8 +93,9 @@ public:
     // The check every suite makes after giving the launcher input: the starts since the mark
     // were these tools, each as often as listed, in the run directory, and no decoy. It first
     // lets the launcher finish: its window thread answers a message (so the handler of input
-    // it has taken has returned, the processes it created exist), its new child processes end
-    // (cmd.exe starts the batch tool's recorder), and every program from the test's folders
+    // it has taken has returned, the processes it created exist), the new processes it and they
+    // started end (cmd.exe starts the batch tool's recorder and opens a console window, which
+    // could otherwise take the front from the next click), and every program from the test's folders
     // ends (each has logged by then). That a click was taken at all is the caller's to show
     // (ClickButtonTaken, a window that goes, a focus that moves).
     ::testing::AssertionResult StartedSince(const StartMark& mark, const std::vector<std::wstring>& tools,
