@@ -38,11 +38,17 @@ const wchar_t kLongFolder[] =
     L"很长的中文路径名称乗测很长的中文路径名称乗测 很长的中文路径名称乗测很长的中文路径名称乗测\\"
     L"很长的中文路径名称乗测很长的中文路径名称乗测 很长的中文路径名称乗测很长的中文路径名称乗测";
 
+// How the launcher makes its paths and command lines: these run against the 32-bit exe in the
+// emulated guest too (scripts/lib/guest-job), where each takes about 20 s.
 const Place kPlaces[] = {
     {"FolderWithBlanks", L"run dir", ToolForm::Stub, false},
     // 乗 is 0x81 0x5C in code page 936: its second byte is the path separator's.
     {"FolderEndingInTrailByte5C", L"测试乗", ToolForm::Stub, false},
     {"DriveRoot", nullptr, ToolForm::Stub, false},
+};
+
+// The rest run with the 64-bit build only.
+const Place kMorePlaces[] = {
     {"PathOver300Bytes", kLongFolder, ToolForm::Stub, false},
     // What cmd.exe or the shell treat specially; %OS% and !OS! must never be expanded.
     {"FolderWithPercent", L"run %OS% x", ToolForm::Stub, false, false},
@@ -235,7 +241,12 @@ TEST_P(HostileRunDirectoryTest, EachButtonStartsItsToolOrNothingAndThePanelStays
     EXPECT_TRUE(folder->EndsWhenClosed(CloseWay::Escape));
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, HostileRunDirectoryTest, testing::ValuesIn(kPlaces),
-                         [](const testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
+std::string NameOf(const testing::TestParamInfo<Place>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, HostileRunDirectoryTest, testing::ValuesIn(kPlaces), NameOf);
+INSTANTIATE_TEST_SUITE_P(MorePlaces, HostileRunDirectoryTest, testing::ValuesIn(kMorePlaces), NameOf);
 
 }  // namespace
