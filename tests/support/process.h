@@ -14,9 +14,9 @@ extern const wchar_t kLauncherWindowClass[];
 
 // The processes a process starts after a point, given by the processes that ran then, and what
 // those start in turn: such as the console window a batch tool's command processor opens, which
-// outlives the processor a moment. (Their creation times cannot tell: Wine's may come before a
-// time the test read just earlier.) A process whose parent has ended can only be known as ours
-// from an earlier look, so a caller looks again and again while it waits.
+// outlives the processor a moment. (Their creation times cannot tell: a system may stamp a new
+// process earlier than a time the test read just before.) A process whose parent has ended can
+// only be known as ours from an earlier look, so a caller looks again and again while it waits.
 class Descendants {
 public:
     Descendants(DWORD root, std::vector<DWORD> runningBefore);
