@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <functional>
 #include <string>
 #include <vector>
@@ -344,7 +345,15 @@ TEST(FatalError, UnloadingAWindowThatIsNotLoadedEndsTheProcessWithMinusOne)
         }, reinterpret_cast<LPARAM>(&search));
         return search.box != nullptr;
     }, 10000);
-    ASSERT_NE(search.box, nullptr) << "no error message appeared";
+    if (search.box == nullptr) {
+        DWORD exitCode = 0;
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        FAIL() << "no error message appeared within 10 s; the process "
+               << (exitCode == STILL_ACTIVE ? std::string("still ran") : "had ended with exit code " + std::to_string(exitCode));
+    }
     EXPECT_EQ(GetWindow(search.box, GW_OWNER), nullptr);
     PostMessageA(search.box, WM_COMMAND, IDOK, 0);
 
