@@ -8,6 +8,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <set>
 
 namespace support {
 
@@ -171,33 +172,72 @@ Descendants::Descendants(DWORD root, std::vector<DWORD> runningBefore) : root_(r
     std::sort(before_.begin(), before_.end());
 }
 
+Descendants::~Descendants()
+{
+    for (auto& known : ours_)
+        if (known.second.handle != nullptr)
+            CloseHandle(known.second.handle);
+}
+
+namespace {
+
+HANDLE OpenToWatch(DWORD id)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id);
+    if (process == nullptr)  // a system before Vista knows only the full right
+        process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id);
+    return process;
+}
+
+}  // namespace
+
 std::vector<std::wstring> Descendants::StillRunning()
 {
-    std::vector<std::wstring> running;
+    std::set<DWORD> listed;
     HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (processes == INVALID_HANDLE_VALUE)
-        return running;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(processes, &entry); more; more = Process32NextW(processes, &entry)) {
-        const DWORD id = entry.th32ProcessID, parent = entry.th32ParentProcessID;
-        if (ours_.count(id) == 0) {
+    if (processes != INVALID_HANDLE_VALUE) {
+        PROCESSENTRY32W entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32FirstW(processes, &entry); more; more = Process32NextW(processes, &entry)) {
+            const DWORD id = entry.th32ProcessID, parent = entry.th32ParentProcessID;
+            listed.insert(id);
             const bool parentIsOurs = parent == root_ || ours_.count(parent) != 0;
             if (id == root_ || !parentIsOurs || std::binary_search(before_.begin(), before_.end(), id))
                 continue;
-            ours_.insert(id);
+            Known& known = ours_.emplace(id, Known{L"", nullptr, false}).first->second;
+            if (entry.szExeFile[0] != L'\0')
+                known.program = entry.szExeFile;
         }
-        HANDLE other = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id);
-        if (other == nullptr)  // a system before Vista knows only the full right
-            other = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id);
-        // One that is still being made cannot be opened yet; it is there, so it runs.
-        const bool runs = other == nullptr || WaitForSingleObject(other, 0) == WAIT_TIMEOUT;
-        if (other != nullptr)
-            CloseHandle(other);
-        if (runs)
-            running.push_back(entry.szExeFile[0] != L'\0' ? entry.szExeFile : L"a process being started");
+        CloseHandle(processes);
     }
-    CloseHandle(processes);
+    std::vector<std::wstring> running;
+    for (auto& [id, known] : ours_) {
+        if (known.ended)
+            continue;
+        if (known.handle == nullptr)
+            known.handle = OpenToWatch(id);
+        const std::wstring program = known.program.empty() ? L"a process being started" : known.program;
+        if (known.handle == nullptr) {
+            // One that is still being made cannot be opened yet; while it is listed, it runs.
+            if (listed.count(id) != 0) {
+                running.push_back(program);
+                continue;
+            }
+            known.ended = true;
+            ended_ += L" " + program + L" (gone before it could be opened)";
+            continue;
+        }
+        if (WaitForSingleObject(known.handle, 0) == WAIT_TIMEOUT) {
+            running.push_back(program);
+            continue;
+        }
+        known.ended = true;
+        DWORD exitCode = 0;
+        GetExitCodeProcess(known.handle, &exitCode);
+        wchar_t code[16];
+        swprintf(code, 16, L"0x%08lX", exitCode);
+        ended_ += L" " + program + L" (exit code " + code + L")";
+    }
     return running;
 }
 

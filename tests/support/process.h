@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,13 +20,26 @@ extern const wchar_t kLauncherWindowClass[];
 class Descendants {
 public:
     Descendants(DWORD root, std::vector<DWORD> runningBefore);
+    ~Descendants();
+    Descendants(const Descendants&) = delete;
+    Descendants& operator=(const Descendants&) = delete;
     // Looks once more; the programs of those that still run.
     std::vector<std::wstring> StillRunning();
+    // Those seen to end, each with its exit code: whether a tool that never logged ran at all.
+    const std::wstring& Ended() const { return ended_; }
 
 private:
+    struct Known {
+        std::wstring program;
+        // Kept open: its number is not reused meanwhile, and its end can be read after it has
+        // left the system's list. Null while it is being made and cannot be opened yet.
+        HANDLE handle;
+        bool ended;
+    };
     DWORD root_;
     std::vector<DWORD> before_;  // sorted
-    std::set<DWORD> ours_;
+    std::map<DWORD, Known> ours_;
+    std::wstring ended_;
 };
 
 // A program this test started; terminated with the object if it still runs.

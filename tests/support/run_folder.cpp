@@ -114,7 +114,10 @@ bool RunFolder::Start()
     }
     panel_ = launcher_->WaitForPanel();
     if (panel_ == nullptr) {
-        ADD_FAILURE() << "the launcher showed no panel";
+        DWORD exitCode = 0;
+        ADD_FAILURE() << "the launcher showed no panel; "
+                      << (launcher_->WaitForExit(&exitCode, 0) ? "it had ended with exit code " + Hex(exitCode)
+                                                                 : std::string("it still ran"));
         return false;
     }
     return true;
@@ -225,10 +228,10 @@ StartMark RunFolder::Mark() const
                                                    StartOrder order)
 {
     std::vector<std::wstring> children;
+    Descendants started(launcher_ ? launcher_->Id() : 0, mark.running);
     if (launcher_ && launcher_->Running()) {
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(panel_, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer);
-        Descendants started(launcher_->Id(), mark.running);
         if (!WaitFor([&] { return (children = started.StillRunning()).empty(); }, 15000)) {
             std::wstring names;
             for (const std::wstring& child : children)
@@ -270,6 +273,8 @@ StartMark RunFolder::Mark() const
     const long processes = launcher_ ? launcher_->ProcessesStarted() : -1;
     if (processes >= 0 && mark.processes >= 0)
         wrong += L"\nprocesses the launcher started since: " + std::to_wstring(processes - mark.processes);
+    if (!started.Ended().empty())
+        wrong += L"\nseen to end:" + started.Ended();
     return ::testing::AssertionFailure() << "started:" << Listed(starts) << wrong;
 }
 
