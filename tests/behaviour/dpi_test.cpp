@@ -146,7 +146,8 @@ protected:
                                     100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         if (other == nullptr)
             return ::testing::AssertionFailure() << "no window of our own";
-        if (!MakeForeground(other))
+        // Settled: a late focus event of the launcher's own activation must not take the front back.
+        if (!SettleInFront(other))
             return ::testing::AssertionFailure() << "our own window could not be brought to the front";
         MoveCursorTo(CentreOf(other));
         if (!WaitFor([&] { return FocusedWindow(window) == nullptr; }, 5000))
