@@ -26,7 +26,142 @@ BOOL CALLBACK CollectVisible(HWND window, LPARAM context)
     return TRUE;
 }
 
+HANDLE OpenToWatch(DWORD id)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id);
+    if (process == nullptr)  // a system before Vista knows only the full right
+        process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id);
+    return process;
+}
+
+// Its program's file name; empty where the system cannot tell.
+std::wstring ProgramOf(HANDLE process)
+{
+    wchar_t image[MAX_PATH];
+    if (GetProcessImageFileNameW(process, image, MAX_PATH) == 0)
+        return L"";
+    const wchar_t* name = wcsrchr(image, L'\\');
+    return name != nullptr ? name + 1 : image;
+}
+
+std::wstring Hex(DWORD value)
+{
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%08lX", value);
+    return text;
+}
+
 }  // namespace
+
+// Follows a job's processes through its completion port, from a thread of its own so that a
+// process is opened as soon as it is made: one that dies during its start is gone before any
+// later look at the system's list could find it.
+class JobWatch {
+public:
+    explicit JobWatch(HANDLE job)
+    {
+        InitializeCriticalSection(&lock_);
+        port_ = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+        JOBOBJECT_ASSOCIATE_COMPLETION_PORT association = {reinterpret_cast<void*>(kJobKey), port_};
+        if (port_ != nullptr &&
+            SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association, sizeof association))
+            thread_ = CreateThread(nullptr, 0, Follow, this, 0, nullptr);
+    }
+    ~JobWatch()
+    {
+        if (thread_ != nullptr) {
+            PostQueuedCompletionStatus(port_, 0, kStopKey, nullptr);
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
+        if (port_ != nullptr)
+            CloseHandle(port_);
+        for (Member& member : members_)
+            if (member.handle != nullptr)
+                CloseHandle(member.handle);
+        DeleteCriticalSection(&lock_);
+    }
+    JobWatch(const JobWatch&) = delete;
+    JobWatch& operator=(const JobWatch&) = delete;
+
+    std::wstring DescribeAfter(std::size_t skip)
+    {
+        EnterCriticalSection(&lock_);
+        std::wstring text;
+        for (std::size_t index = skip; index < members_.size(); ++index) {
+            const Member& member = members_[index];
+            text += L"\n  " + (member.program.empty() ? L"process " + std::to_wstring(member.id) : member.program);
+            if (!member.ended)
+                text += L" (running)";
+            else if (member.handle == nullptr)
+                text += member.abnormal ? L" (ended abnormally before it could be opened)"
+                                        : L" (ended before it could be opened)";
+            else
+                text += L" (exit code " + Hex(member.exitCode) + L")";
+        }
+        LeaveCriticalSection(&lock_);
+        return text.empty() ? L" none" : text;
+    }
+
+private:
+    static const ULONG_PTR kJobKey = 1, kStopKey = 2;
+
+    struct Member {
+        DWORD id;
+        std::wstring program;
+        HANDLE handle;
+        bool ended, abnormal;
+        DWORD exitCode;
+    };
+
+    static DWORD WINAPI Follow(void* self)
+    {
+        static_cast<JobWatch*>(self)->Follow();
+        return 0;
+    }
+
+    void Follow()
+    {
+        DWORD message = 0;
+        ULONG_PTR key = 0;
+        OVERLAPPED* detail = nullptr;
+        while (GetQueuedCompletionStatus(port_, &message, &key, &detail, INFINITE) && key == kJobKey) {
+            const DWORD id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail));
+            if (message == JOB_OBJECT_MSG_NEW_PROCESS)
+                Add(id);
+            else if (message == JOB_OBJECT_MSG_EXIT_PROCESS || message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS)
+                End(id, message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS);
+        }
+    }
+
+    void Add(DWORD id)
+    {
+        Member member{id, L"", OpenToWatch(id), false, false, 0};
+        EnterCriticalSection(&lock_);
+        members_.push_back(member);
+        LeaveCriticalSection(&lock_);
+    }
+
+    void End(DWORD id, bool abnormal)
+    {
+        EnterCriticalSection(&lock_);
+        for (Member& member : members_)
+            if (member.id == id && !member.ended) {
+                member.ended = true;
+                member.abnormal = abnormal;
+                if (member.handle != nullptr) {
+                    GetExitCodeProcess(member.handle, &member.exitCode);
+                    member.program = ProgramOf(member.handle);
+                }
+            }
+        LeaveCriticalSection(&lock_);
+    }
+
+    HANDLE port_ = nullptr;
+    HANDLE thread_ = nullptr;
+    CRITICAL_SECTION lock_;
+    std::vector<Member> members_;
+};
 
 Process::Process(const std::wstring& program, const std::wstring& currentDirectory)
 {
@@ -41,7 +176,10 @@ Process::Process(const std::wstring& program, const std::wstring& currentDirecto
     }
     // Where it cannot join one (a system without nested jobs, run inside a job), nothing is counted.
     job_ = CreateJobObjectW(nullptr, nullptr);
+    if (job_ != nullptr)
+        watch_ = std::make_unique<JobWatch>(job_);
     if (job_ != nullptr && !AssignProcessToJobObject(job_, process_.hProcess)) {
+        watch_.reset();
         CloseHandle(job_);
         job_ = nullptr;
     }
@@ -56,6 +194,7 @@ Process::~Process()
     Terminate();
     CloseHandle(process_.hProcess);
     CloseHandle(process_.hThread);
+    watch_.reset();
     if (job_ != nullptr)
         CloseHandle(job_);
 }
@@ -96,6 +235,12 @@ long Process::ProcessesStarted() const
         return -1;
     // The process itself is the job's first.
     return static_cast<long>(accounting.TotalProcesses) - 1;
+}
+
+std::wstring Process::DescribeStartedAfter(long skip) const
+{
+    // The process itself is the job's first.
+    return watch_ ? watch_->DescribeAfter(static_cast<std::size_t>(skip) + 1) : L" unknown";
 }
 
 HWND Launcher::WaitForPanel(DWORD timeoutMs) const
@@ -179,18 +324,6 @@ Descendants::~Descendants()
             CloseHandle(known.second.handle);
 }
 
-namespace {
-
-HANDLE OpenToWatch(DWORD id)
-{
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id);
-    if (process == nullptr)  // a system before Vista knows only the full right
-        process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id);
-    return process;
-}
-
-}  // namespace
-
 std::vector<std::wstring> Descendants::StillRunning()
 {
     std::set<DWORD> listed;
@@ -224,19 +357,12 @@ std::vector<std::wstring> Descendants::StillRunning()
                 continue;
             }
             known.ended = true;
-            ended_ += L" " + program + L" (gone before it could be opened)";
             continue;
         }
-        if (WaitForSingleObject(known.handle, 0) == WAIT_TIMEOUT) {
+        if (WaitForSingleObject(known.handle, 0) == WAIT_TIMEOUT)
             running.push_back(program);
-            continue;
-        }
-        known.ended = true;
-        DWORD exitCode = 0;
-        GetExitCodeProcess(known.handle, &exitCode);
-        wchar_t code[16];
-        swprintf(code, 16, L"0x%08lX", exitCode);
-        ended_ += L" " + program + L" (exit code " + code + L")";
+        else
+            known.ended = true;
     }
     return running;
 }

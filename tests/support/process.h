@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,22 +26,21 @@ public:
     Descendants& operator=(const Descendants&) = delete;
     // Looks once more; the programs of those that still run.
     std::vector<std::wstring> StillRunning();
-    // Those seen to end, each with its exit code: whether a tool that never logged ran at all.
-    const std::wstring& Ended() const { return ended_; }
 
 private:
     struct Known {
         std::wstring program;
-        // Kept open: its number is not reused meanwhile, and its end can be read after it has
-        // left the system's list. Null while it is being made and cannot be opened yet.
+        // Kept open, so that its number is not reused meanwhile. Null while it is being made and
+        // cannot be opened yet.
         HANDLE handle;
         bool ended;
     };
     DWORD root_;
     std::vector<DWORD> before_;  // sorted
     std::map<DWORD, Known> ours_;
-    std::wstring ended_;
 };
+
+class JobWatch;
 
 // A program this test started; terminated with the object if it still runs.
 class Process {
@@ -65,10 +65,14 @@ public:
     // How many processes it and what it started have started so far, counted by a job object of
     // its own, even those that ended at once; -1 where the system keeps no such count.
     long ProcessesStarted() const;
+    // The processes it started after the first `skip`, in the order they started, each with how it
+    // ended: whether a start that never showed ran at all, and how it ended.
+    std::wstring DescribeStartedAfter(long skip) const;
 
 private:
     PROCESS_INFORMATION process_ = {};
     HANDLE job_ = nullptr;
+    std::unique_ptr<JobWatch> watch_;
 };
 
 // The launcher: a process with the panel, the top-level window of class "VantrellWindow".

@@ -270,11 +270,8 @@ StartMark RunFolder::Mark() const
     if (wrong.empty())
         return ::testing::AssertionSuccess();
     // Tells a start that never happened from a process that ended before the tool could log.
-    const long processes = launcher_ ? launcher_->ProcessesStarted() : -1;
-    if (processes >= 0 && mark.processes >= 0)
-        wrong += L"\nprocesses the launcher started since: " + std::to_wstring(processes - mark.processes);
-    if (!started.Ended().empty())
-        wrong += L"\nseen to end:" + started.Ended();
+    if (launcher_ && mark.processes >= 0)
+        wrong += L"\nwhat the launcher started since:" + launcher_->DescribeStartedAfter(mark.processes);
     return ::testing::AssertionFailure() << "started:" << Listed(starts) << wrong;
 }
 
