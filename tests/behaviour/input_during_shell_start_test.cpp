@@ -153,17 +153,19 @@ TEST_P(InputDuringShellStartTest, StartsTheFirstClicksToolsOnceAndTheLauncherLiv
     ASSERT_TRUE(started);
 
     HWND window = folder.Panel();
-    if (sequence.onPlatform)
+    if (sequence.onPlatform) {
         ASSERT_TRUE(folder.OpenPlatformWindow(&window));
+    }
     const Button& first = ButtonOf(sequence.onPlatform ? kPlatformButtons : kPanelButtons, sequence.first);
     const StartMark mark = folder.Mark();
     ASSERT_TRUE(ClickButtonTaken(GetDlgItem(window, first.id)));
     ASSERT_TRUE(loop.Began());
 
-    if (sequence.thenClick != 0)
+    if (sequence.thenClick != 0) {
         ASSERT_TRUE(ClickButton(GetDlgItem(window, sequence.thenClick)));
-    else
+    } else {
         ASSERT_TRUE(Close(window, sequence.thenClose));
+    }
     WPARAM key;
     const UINT last = LastMessageOf(sequence, &key);
     const ::testing::AssertionResult taken = loop.Takes(last, key);
@@ -171,8 +173,9 @@ TEST_P(InputDuringShellStartTest, StartsTheFirstClicksToolsOnceAndTheLauncherLiv
     ASSERT_TRUE(taken) << "the second input must reach the launcher while the shell start runs";
 
     EXPECT_TRUE(folder.StartedSince(mark, folder.ToolPaths(first)));
-    if (sequence.onPlatform)
+    if (sequence.onPlatform) {
         EXPECT_TRUE(folder.WaitForPlatformWindowToGo()) << "the platform window is still open";
+    }
     HWND panel = folder.Panel();
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) && GetForegroundWindow() == panel; }))
         << "panel enabled: " << (IsWindowEnabled(panel) != FALSE)

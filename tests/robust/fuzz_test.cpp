@@ -328,11 +328,12 @@ private:
             GetExitCodeProcess(folder_.Launcher().Handle(), &exitCode);
             return exitCode == STILL_ACTIVE ? std::string("running") : "ended with " + std::to_string(exitCode);
         };
-        if (prediction.platformOpen)
+        if (prediction.platformOpen) {
             ASSERT_NE(folder_.WaitForPlatformWindow(15000), nullptr) << "no platform selection window; the launcher is "
                                                                    << ended();
-        else
+        } else {
             ASSERT_TRUE(folder_.WaitForPlatformWindowToGo(15000)) << "the platform selection window stayed";
+        }
 
         ASSERT_TRUE(folder_.Launcher().Running()) << "the launcher ended unasked";
         HWND panel = folder_.Panel();
