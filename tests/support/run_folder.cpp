@@ -228,10 +228,10 @@ StartMark RunFolder::Mark() const
                                                    StartOrder order)
 {
     std::vector<std::wstring> children;
-    Descendants started(launcher_ ? launcher_->Id() : 0, mark.running);
     if (launcher_ && launcher_->Running()) {
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(panel_, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer);
+        Descendants started(launcher_->Id(), mark.running);
         if (!WaitFor([&] { return (children = started.StillRunning()).empty(); }, 15000)) {
             std::wstring names;
             for (const std::wstring& child : children)
