@@ -2,6 +2,7 @@
 
 #include "paths.h"
 #include "screen.h"
+#include "text.h"
 #include "wait.h"
 
 #include <psapi.h>
@@ -42,13 +43,6 @@ std::wstring ProgramOf(HANDLE process)
         return L"";
     const wchar_t* name = wcsrchr(image, L'\\');
     return name != nullptr ? name + 1 : image;
-}
-
-std::wstring Hex(DWORD value)
-{
-    wchar_t text[16];
-    swprintf(text, 16, L"0x%08lX", value);
-    return text;
 }
 
 }  // namespace
@@ -97,7 +91,7 @@ public:
                 text += member.abnormal ? L" (ended abnormally before it could be opened)"
                                         : L" (ended before it could be opened)";
             else
-                text += L" (exit code " + Hex(member.exitCode) + L")";
+                text += L" (exit code " + FromUtf8(Hex(member.exitCode)) + L")";
         }
         LeaveCriticalSection(&lock_);
         return text.empty() ? L" none" : text;
