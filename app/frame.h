@@ -2,23 +2,27 @@
 // how a window is built and how it goes, and the two ways the program ends.
 //
 // A window's life, in the order the functions run:
-//   Load     LoadWindow (ui/modal.cpp) finds its WindowRegistry row; ActivateIfOpen brings an
-//            open instance forward instead. BuildWindow holds events while
+//   Load     LoadWindow (ui/window_loading.cpp) finds its WindowRegistry row; ActivateIfOpen
+//            brings an open instance forward instead. BuildWindow holds events while
 //            CreateWindowFromDefinition and CreateButtonFromDefinition (ui/window_layer.cpp)
 //            make it, SetWindowIcon (ui/window_icons.cpp) gives it its icons; then it shows.
-//   Modal    DisableOtherWindows (ui/modal.cpp) disables the other windows and RunEventLoop(Modal)
-//            runs until the window is gone. Meanwhile an attempt to activate a disabled window
-//            reaches OnActivate (window layer), which hands it to RedirectActivation (ui/modal.cpp).
+//   Modal    DisableOtherWindows (ui/window_loading.cpp) disables the other windows and
+//            RunEventLoop(Modal) runs until the window is gone. Meanwhile an attempt to activate
+//            a disabled window reaches OnActivate (window layer), which hands it to
+//            RedirectActivation (ui/window_loading.cpp).
 //   Close    Esc, Alt+F4 or the close box: WM_CLOSE -> OnCloseRequest: ReenableDisabledWindows,
-//            DestroyWindow. Dropped, as a click is, when it comes from a message loop that runs
-//            inside a handler's call (the shell's start) rather than from one of ours.
-//   Unload   UnloadWindow (ui/modal.cpp) marks the row destroyPending and posts kDestroyRequest;
-//            once the handler has returned, ProcessDestroyRequest: ReenableDisabledWindows,
-//            DestroyWindow.
+//            DestroyWindow. Alt+F4 and the close box become WM_CLOSE in any message loop; from one
+//            that runs inside a handler's call (the shell's start) the close is dropped, as a click
+//            is. Esc is read only by our own loops (FilterKey in Deliver): inside another loop it
+//            reaches the focused button, which ignores it.
+//   Unload   UnloadWindow (ui/window_loading.cpp) marks the row destroyPending and posts
+//            kDestroyRequest; once the handler has returned, ProcessDestroyRequest:
+//            ReenableDisabledWindows, DestroyWindow.
 //   Gone     WM_DESTROY -> DestroyIcons; WM_NCDESTROY -> OnWindowDestroyed: the row is reset,
 //            the modal loop's marker cleared, and after the last window the main loop ends.
 #pragma once
 
+#include "app/fatal_error.h"
 #include "ui/window_definition.h"
 
 #include <windows.h>
@@ -75,7 +79,7 @@ bool ActivateIfOpen(WindowRow& row);
 bool BuildWindow(WindowRow& row, HWND parent, bool modal);
 
 // The private message that asks a window marked for destruction to destroy itself.
-constexpr UINT kDestroyRequest = 0x8065;
+constexpr UINT kDestroyRequest = WM_APP + 0x65;
 // Destroys an instance marked for destruction; does nothing for any other.
 void ProcessDestroyRequest(WindowRow& row);
 // A modal instance gives back the enabled state of the windows it disabled.
@@ -86,7 +90,6 @@ void OnCloseRequest(WindowRow& row);
 void OnWindowDestroyed(WindowRow& row);
 
 [[noreturn]] void EndProgram(UINT exitCode);
-[[noreturn]] void FatalError(const wchar_t* message);
 
 // Steps of start-up.
 void CreateHiddenOwner();

@@ -1,6 +1,6 @@
 #include "launch/tool_launcher.h"
 
-#include "app/frame.h"
+#include "app/fatal_error.h"
 #include "launch/process_start.h"
 #include "launch/text_heap.h"
 

@@ -3,7 +3,7 @@
 #include "app/frame.h"
 #include "launch/tool_launcher.h"
 #include "res/icons.h"
-#include "ui/modal.h"
+#include "ui/window_loading.h"
 #include "ui/window_definition.h"
 
 #include <iterator>
@@ -25,11 +25,20 @@ void 按钮_Atom_Click()
     UnloadWindow(窗口_平台选择);
 }
 
-const ButtonDefinition kButtons[] = {
+constexpr ButtonDefinition kButtons[] = {
     PlainButton("按钮_Celeron", L"Celeron CPU", 96, 24, 80, 32, 按钮_Celeron_Click),
     PlainButton("按钮_Atom", L"Atom CPU", 8, 24, 80, 32, 按钮_Atom_Click),
 };
 static_assert(std::size(kButtons) == 2, "two platforms, ids 100 and 110");
+
+constexpr int 按钮_Celeron_Id = ControlId(0);
+constexpr int 按钮_Atom_Id = ControlId(1);
+static_assert(IdNamesButton(kButtons, 按钮_Celeron_Id, "按钮_Celeron") && IdNamesButton(kButtons, 按钮_Atom_Id, "按钮_Atom"),
+              "each id names the button of its row");
+
+// As on the panel, the last-defined button has the focus when the window first shows.
+constexpr int kStartFocusId = 按钮_Atom_Id;
+static_assert(ControlId(FirstInTabCycle(kButtons)) == kStartFocusId, "the Tab cycle begins with the start focus");
 
 }  // namespace
 

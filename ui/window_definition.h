@@ -84,5 +84,46 @@ constexpr int kFirstControlId = 100;
 constexpr int kControlIdStep = 10;
 constexpr int ControlId(int buttonIndex) { return kFirstControlId + kControlIdStep * buttonIndex; }
 
+// Button indices in Tab cycle order: by Tab order, ties broken with the later-defined first.
+// Only tab stops are listed; returns how many were written to order.
+constexpr int TabCycleOrder(const ButtonDefinition* buttons, int count, int* order)
+{
+    int written = 0;
+    for (int i = count - 1; i >= 0; --i) {  // later-defined first among equals
+        if (!buttons[i].tabStop)
+            continue;
+        int at = written++;
+        while (at > 0 && buttons[order[at - 1]].tabOrder > buttons[i].tabOrder) {
+            order[at] = order[at - 1];
+            --at;
+        }
+        order[at] = i;
+    }
+    return written;
+}
+
+// The button that has the focus when its window first shows: the first of the Tab cycle, or -1.
+template <std::size_t Count>
+constexpr int FirstInTabCycle(const ButtonDefinition (&buttons)[Count])
+{
+    int order[Count] = {};
+    return TabCycleOrder(buttons, static_cast<int>(Count), order) > 0 ? order[0] : -1;
+}
+
+// For a table's static checks: the button that the control id names has this name.
+template <std::size_t Count>
+constexpr bool IdNamesButton(const ButtonDefinition (&buttons)[Count], int controlId, const char* name)
+{
+    const int row = (controlId - kFirstControlId) / kControlIdStep;
+    if (row < 0 || static_cast<std::size_t>(row) >= Count || ControlId(row) != controlId)
+        return false;
+    const char* own = buttons[row].name;
+    while (*own != '\0' && *own == *name) {
+        ++own;
+        ++name;
+    }
+    return *own == *name;
+}
+
 extern const WindowDefinition 窗口_测试面板;
 extern const WindowDefinition 窗口_平台选择;

@@ -1,7 +1,7 @@
 #include "ui/window_layer.h"
 
 #include "ui/dpi.h"
-#include "ui/modal.h"
+#include "ui/window_loading.h"
 #include "ui/window_icons.h"
 
 
@@ -226,22 +226,6 @@ void RegisterWindowClass()
 int CentredOrigin(int screenSize, int windowSize)
 {
     return (screenSize - windowSize) / 2;
-}
-
-int TabCycleOrder(const ButtonDefinition* buttons, int count, int* order)
-{
-    int written = 0;
-    for (int i = count - 1; i >= 0; --i) {  // later-defined first among equals
-        if (!buttons[i].tabStop)
-            continue;
-        int at = written++;
-        while (at > 0 && buttons[order[at - 1]].tabOrder > buttons[i].tabOrder) {
-            order[at] = order[at - 1];
-            --at;
-        }
-        order[at] = i;
-    }
-    return written;
 }
 
 HWND CreateWindowFromDefinition(WindowRow& row, HWND parent, bool modal)

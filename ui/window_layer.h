@@ -15,7 +15,3 @@ bool FilterKey(const MSG& msg);
 
 // (screen - size) / 2, truncated toward zero; negative when the window is wider than the screen.
 int CentredOrigin(int screenSize, int windowSize);
-
-// Button indices in Tab cycle order: by Tab order, ties broken with the later-defined first.
-// Only tab stops are listed; returns how many were written to order.
-int TabCycleOrder(const ButtonDefinition* buttons, int count, int* order);

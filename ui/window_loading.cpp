@@ -1,4 +1,4 @@
-#include "ui/modal.h"
+#include "ui/window_loading.h"
 
 namespace {
 

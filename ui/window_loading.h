@@ -1,4 +1,4 @@
-// Loading windows, modally or not, and destroying them on request.
+// Loading every window, modally or not, and unloading it on request.
 #pragma once
 
 #include "app/frame.h"

@@ -1,7 +1,7 @@
 // Window loading, modal windows and icons, with real windows and direct calls.
 #include "app/frame.h"
 #include "launch/tool_launcher.h"
-#include "ui/modal.h"
+#include "ui/window_loading.h"
 #include "ui/window_definition.h"
 #include "support/wait.h"
 #include "fixtures/counting_heap.h"
