@@ -94,7 +94,7 @@ TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
     EXPECT_TRUE(folder.StartedSince(mark, {}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dismissed, FatalErrorTest, testing::Values(Dismissal::EnterKey, Dismissal::OkButton),
+INSTANTIATE_TEST_SUITE_P(BoxDismissals, FatalErrorTest, testing::Values(Dismissal::EnterKey, Dismissal::OkButton),
                          [](const testing::TestParamInfo<Dismissal>& info) {
                              return std::string(info.param == Dismissal::EnterKey ? "ByEnter" : "ByOk");
                          });

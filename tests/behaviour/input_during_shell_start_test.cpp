@@ -2,7 +2,10 @@
 // while it works (a security warning up, consent asked without the secure desktop), so a tap
 // made meanwhile reaches the launcher's windows from inside the first click's handler. It must
 // neither end the launcher nor lose or repeat a tool: the first click starts exactly its tools,
-// the platform window goes, and the panel takes input again.
+// the platform window goes, and the panel takes input again. A click, the close box and Alt+F4
+// handed on there are dropped by the launcher (take that rule out and those rows fail); Esc is
+// read only by the launcher's own loops, so its row checks that Esc handed on by another loop
+// stays harmless.
 //
 // This uses the launcher's test build whose every shell start first runs a plain message loop
 // until the test lets it go; the test gives its second input, waits until that loop takes it,
@@ -113,7 +116,8 @@ const Sequence kSequences[] = {
     {"AtomThenCloseBox", true, kAtomId, 0, CloseWay::CloseBox},
     {"CeleronThenAtom", true, kCeleronId, kAtomId, {}},
     {"HardDiskThenKeyboard", false, kHardDiskId, kKeyboardId, {}},
-    {"CeleronThenEscape", true, kCeleronId, 0, CloseWay::Escape},
+    // Reaches the focused platform button, which ignores it: no close to drop.
+    {"CeleronThenEscapeOnlyTheButtonSees", true, kCeleronId, 0, CloseWay::Escape},
     {"CeleronTwice", true, kCeleronId, kCeleronId, {}},
 };
 
@@ -189,7 +193,7 @@ TEST_P(InputDuringShellStartTest, StartsTheFirstClicksToolsOnceAndTheLauncherLiv
     EXPECT_TRUE(folder.EndsWhenClosed(CloseWay::Escape));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, InputDuringShellStartTest, testing::ValuesIn(kSequences),
+INSTANTIATE_TEST_SUITE_P(SecondInputs, InputDuringShellStartTest, testing::ValuesIn(kSequences),
                          [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
 
 }  // namespace

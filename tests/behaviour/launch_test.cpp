@@ -133,7 +133,7 @@ TEST_P(ClickWhileAStartWaitsTest, IsHandledOnceTheWaitEnds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, ClickWhileAStartWaitsTest, testing::ValuesIn(kWaitedTools),
+INSTANTIATE_TEST_SUITE_P(SlowToSettleTools, ClickWhileAStartWaitsTest, testing::ValuesIn(kWaitedTools),
                          [](const testing::TestParamInfo<WaitedTool>& info) { return std::string(info.param.name); });
 
 }  // namespace

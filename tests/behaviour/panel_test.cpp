@@ -76,24 +76,24 @@ TEST_F(PanelTest, ShowsItsSevenButtonsAsDefined)
 
 TEST_F(PanelTest, TabAndShiftTabCycleThroughAllButtons)
 {
-    ASSERT_TRUE(WaitFor([&] { return FocusId() == kCustomerDisplayId; }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 5000))
         << "focus at start on " << FocusId() << ", not on the customer display button";
 
     for (int step : {+1, -1}) {
-        int at = kCustomerDisplayId;
+        int at = kPanelStartFocusId;
         for (std::size_t i = 0; i < kTabCycle.size(); ++i) {
             int next = NextInTabCycle(at, step);
             ASSERT_TRUE(PressAndExpectFocus(VK_TAB, step > 0 ? kNoModifier : kShift, next))
                 << (step > 0 ? "Tab" : "Shift+Tab") << " from " << at;
             at = next;
         }
-        EXPECT_EQ(at, kCustomerDisplayId) << "the cycle did not come round";
+        EXPECT_EQ(at, kPanelStartFocusId) << "the cycle did not come round";
     }
 }
 
 TEST_F(PanelTest, EnterAndArrowKeysNeitherMoveTheFocusNorStartAnything)
 {
-    ASSERT_TRUE(WaitFor([&] { return FocusId() == kCustomerDisplayId; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 5000));
     const StartMark mark = folder.Mark();
     // On every button of the cycle: each key, then Tab and Shift+Tab to prove the focus stayed.
     for (int at : kTabCycle) {
@@ -113,7 +113,7 @@ TEST_F(PanelTest, EnterAndArrowKeysNeitherMoveTheFocusNorStartAnything)
 
 TEST_F(PanelTest, ReactivatedTheFocusReturnsToTheButtonThatHadIt)
 {
-    ASSERT_TRUE(WaitFor([&] { return FocusId() == kCustomerDisplayId; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 5000));
     ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, kKeyboardId));
     ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, kHardDiskId));
 
@@ -138,7 +138,7 @@ TEST_P(PanelClosingTest, EndsTheLauncherWithExitCodeZero)
     EXPECT_TRUE(folder.EndsWhenClosed(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PanelClosingTest, testing::ValuesIn(kCloseWays),
+INSTANTIATE_TEST_SUITE_P(PanelCloseWays, PanelClosingTest, testing::ValuesIn(kCloseWays),
                          [](const testing::TestParamInfo<CloseWay>& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
         if (opening.bySpace) {
             ASSERT_TRUE(MakeForeground(panel));
             auto focusId = [&] { return GetDlgCtrlID(FocusedWindow(panel)); };
-            for (int i = 0; i < 7 && focusId() != kBurnInId; ++i) {
+            for (std::size_t i = 0; i < kTabCycle.size() && focusId() != kBurnInId; ++i) {
                 int before = focusId();
                 PressKey(VK_TAB);
                 WaitFor([&] { return focusId() != before; }, 5000);
@@ -140,7 +140,7 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
         EXPECT_EQ(GetWindow(panel, GW_OWNER), nullptr);
 
         ExpectButtonsAsDefined(platform, kPlatformButtons);
-        EXPECT_TRUE(FocusBecomes(kAtomId));
+        EXPECT_TRUE(FocusBecomes(kPlatformStartFocusId));
         ASSERT_TRUE(End(kEscape));
         EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));
     }
@@ -202,7 +202,7 @@ TEST_F(PlatformWindowTest, KeysMoveTheFocusBetweenTheTwoButtonsOnly)
 {
     ASSERT_TRUE(Open());
     const StartMark mark = folder.Mark();
-    ASSERT_TRUE(FocusBecomes(kAtomId)) << "not on Atom CPU at open";
+    ASSERT_TRUE(FocusBecomes(kPlatformStartFocusId)) << "not on Atom CPU at open";
     ASSERT_TRUE(MakeForeground(platform));
     const struct {
         WORD key;
@@ -248,7 +248,7 @@ TEST_P(PlatformEndingTest, StartsWhatTheChoiceAsksForAndGivesThePanelBack)
     EXPECT_TRUE(folder.EndsWhenClosed(CloseWay::Escape));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PlatformEndingTest,
+INSTANTIATE_TEST_SUITE_P(PlatformWindowEndings, PlatformEndingTest,
                          testing::Values(kCeleron, kAtom, kEscape, kAltF4, kCloseBox, kSystemMenu),
                          [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
@@ -291,7 +291,7 @@ TEST_F(PlatformWindowTest, OpensAfreshTwoHundredTimesWithoutGrowing)
         SCOPED_TRACE(testing::Message() << "cycle " << cycle);
         const Ending& ending = kRotation[(cycle - 1) % std::size(kRotation)];
         ASSERT_TRUE(Open());
-        ASSERT_TRUE(FocusBecomes(kAtomId));
+        ASSERT_TRUE(FocusBecomes(kPlatformStartFocusId));
         ASSERT_TRUE(End(ending));
         ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));
         for (const std::wstring& tool : ToolPathsOf(ending))

@@ -80,7 +80,7 @@ TEST_P(AnyTerminalTest, ShowsTheCaptionsAsDesignedAndStartsEveryToolOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, AnyTerminalTest, testing::ValuesIn(kFolderNames),
+INSTANTIATE_TEST_SUITE_P(RunFolderNames, AnyTerminalTest, testing::ValuesIn(kFolderNames),
                          [](const testing::TestParamInfo<FolderName>& info) { return std::string(info.param.label); });
 
 // ---- A tool that needs administrator rights ----------------------------------------------

@@ -32,7 +32,7 @@ bool PanelReady(DWORD thread)
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr ||
-        GetDlgCtrlID(info.hwndFocus) != support::kCustomerDisplayId)
+        GetDlgCtrlID(info.hwndFocus) != support::kPanelStartFocusId)
         return false;
     HWND panel = GetParent(info.hwndFocus);
     return panel != nullptr && IsWindowVisible(info.hwndFocus) && IsWindowVisible(panel) && IsWindowEnabled(panel);

@@ -276,7 +276,7 @@ TEST_P(IconFileLayout, IsOne128PixelImageOf32BitsWithItsMask)
     EXPECT_LT(transparent, 128 * 128);
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, IconFileLayout,
+INSTANTIATE_TEST_SUITE_P(IconFiles, IconFileLayout,
                          testing::Values(IconFileCase{"toolbox.ico", 0}, IconFileCase{"dummy.ico", 2835}),
                          [](const testing::TestParamInfo<IconFileCase>& info) {
                              return std::string(info.param.file).substr(0, std::strlen(info.param.file) - 4);

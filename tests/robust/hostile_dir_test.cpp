@@ -40,7 +40,7 @@ const wchar_t kLongFolder[] =
 
 // How the launcher makes its paths and command lines: these run against the 32-bit exe in the
 // emulated guest too (scripts/lib/guest-job), where each takes about 20 s.
-const Place kPlaces[] = {
+const Place kHostAndGuestPlaces[] = {
     {"FolderWithBlanks", L"run dir", ToolForm::Stub, false},
     // 乗 is 0x81 0x5C in code page 936: its second byte is the path separator's.
     {"FolderEndingInTrailByte5C", L"测试乗", ToolForm::Stub, false},
@@ -48,7 +48,7 @@ const Place kPlaces[] = {
 };
 
 // The rest run with the 64-bit build only.
-const Place kMorePlaces[] = {
+const Place kHostOnlyPlaces[] = {
     {"PathOver300Bytes", kLongFolder, ToolForm::Stub, false},
     // What cmd.exe or the shell treat specially; %OS% and !OS! must never be expanded.
     {"FolderWithPercent", L"run %OS% x", ToolForm::Stub, false, false},
@@ -246,7 +246,8 @@ std::string NameOf(const testing::TestParamInfo<Place>& info)
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, HostileRunDirectoryTest, testing::ValuesIn(kPlaces), NameOf);
-INSTANTIATE_TEST_SUITE_P(MorePlaces, HostileRunDirectoryTest, testing::ValuesIn(kMorePlaces), NameOf);
+INSTANTIATE_TEST_SUITE_P(HostAndGuestPlaces, HostileRunDirectoryTest, testing::ValuesIn(kHostAndGuestPlaces),
+                         NameOf);
+INSTANTIATE_TEST_SUITE_P(HostOnlyPlaces, HostileRunDirectoryTest, testing::ValuesIn(kHostOnlyPlaces), NameOf);
 
 }  // namespace

@@ -40,7 +40,7 @@ const std::vector<Button> kPlatformButtons = {
      {{L"POS Test Tools\\Burn-in Test\\BurnInTestPro V3.0.exe", StartKind::Shell}}},
 };
 
-const std::vector<int> kTabCycle = {kCustomerDisplayId, kKeyboardId,     kHardDiskId, kNetworkCardId,
+const std::vector<int> kTabCycle = {kPanelStartFocusId, kKeyboardId,     kHardDiskId, kNetworkCardId,
                                     kReceiptPrinterId,  kMonitorId,      kBurnInId};
 
 const Button* FindButton(const std::vector<Button>& table, int id)

@@ -1,5 +1,6 @@
 // The launcher's two windows as a technician sees them: every button with its id, caption,
-// place and the tools it starts, and the styles both windows show.
+// place and the tools it starts, the start focus and the styles both windows show. The tests'
+// own statement of the design, which they check the launcher against; the counts come from here.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,9 @@ constexpr int kBurnInId = 100, kMonitorId = 110, kReceiptPrinterId = 120, kNetwo
               kKeyboardId = 150, kCustomerDisplayId = 160;
 // Buttons of the platform selection window ("CPU平台选择").
 constexpr int kCeleronId = 100, kAtomId = 110;
+// The button that has the focus when each window first shows: the last one defined.
+constexpr int kPanelStartFocusId = kCustomerDisplayId;
+constexpr int kPlatformStartFocusId = kAtomId;
 
 // How the launcher starts a tool.
 enum class StartKind { Direct, Shell, Batch };
@@ -45,7 +49,7 @@ std::vector<Tool> AllTools();
 
 // Where Tab (step +1) or Shift+Tab (-1) takes the focus from the panel button with the id.
 int NextInTabCycle(int id, int step);
-// The panel's Tab cycle, starting at the button that has the focus at start.
+// The panel's Tab cycle, starting at kPanelStartFocusId.
 extern const std::vector<int> kTabCycle;
 
 // Both windows: caption, system menu and clipped children, nothing else of the launcher's own.

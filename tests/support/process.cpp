@@ -91,7 +91,7 @@ public:
                 text += member.abnormal ? L" (ended abnormally before it could be opened)"
                                         : L" (ended before it could be opened)";
             else
-                text += L" (exit code " + FromUtf8(Hex(member.exitCode)) + L")";
+                text += L" (exit code " + Hex<std::wstring>(member.exitCode) + L")";
         }
         LeaveCriticalSection(&lock_);
         return text.empty() ? L" none" : text;

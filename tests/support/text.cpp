@@ -1,7 +1,5 @@
 #include "text.h"
 
-#include <cstdio>
-
 namespace support {
 
 std::string Utf8(const std::wstring& text)
@@ -30,13 +28,6 @@ std::string InCodePage(const std::wstring& text, UINT codePage)
         WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &bytes[0], length, nullptr,
                             lossyFlag);
     return lossy ? std::string() : bytes;
-}
-
-std::string Hex(DWORD value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
-    return text;
 }
 
 }  // namespace support

@@ -1,5 +1,6 @@
 // The click handlers' launch sequence, watched through the text heap: two texts per
 // launch, exactly sized, the run directory released first, nothing left behind.
+#include "buttons.h"
 #include "counting_heap.h"
 #include "launch/tool_launcher.h"
 #include "ui/window_definition.h"
@@ -7,10 +8,26 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <string>
 
 namespace {
 
-class LaunchSequenceTest : public testing::TestWithParam<int> {
+// The panel's row that a control id names (ids follow definition order).
+const ButtonDefinition& PanelRow(int id)
+{
+    return 窗口_测试面板.buttons[(id - kFirstControlId) / kControlIdStep];
+}
+
+// The tests' table of buttons and the panel's own agree row by row, so that the cases below,
+// drawn from the tests' table, reach every row of the panel that starts a tool.
+TEST(PanelTableTest, HasARowForEachButtonOfTheTestsTable)
+{
+    ASSERT_EQ(static_cast<std::size_t>(窗口_测试面板.buttonCount), support::kPanelButtons.size());
+    for (const support::Button& button : support::kPanelButtons)
+        EXPECT_STREQ(PanelRow(button.id).caption, button.caption) << "id " << button.id;
+}
+
+class LaunchSequenceTest : public testing::TestWithParam<support::Button> {
 protected:
     void SetUp() override
     {
@@ -21,7 +38,7 @@ protected:
 
 TEST_P(LaunchSequenceTest, MakesTwoTextsAndReleasesThemInOrder)
 {
-    const ButtonDefinition& button = 窗口_测试面板.buttons[GetParam()];
+    const ButtonDefinition& button = PanelRow(GetParam().id);
     button.click();
 
     const std::vector<HeapEvent>& events = HeapEvents();
@@ -36,11 +53,16 @@ TEST_P(LaunchSequenceTest, MakesTwoTextsAndReleasesThemInOrder)
 
     wchar_t* runDirectory = GetRunDirectory();
     EXPECT_EQ(directory.bytes, (std::wcslen(runDirectory) + 1) * sizeof(wchar_t));
-    EXPECT_GT(toolPath.bytes, directory.bytes + std::wcslen(L"\\POS Test Tools\\") * sizeof(wchar_t));
+    // The run directory, then the tool's path below it with its leading separator.
+    EXPECT_EQ(toolPath.bytes,
+              (std::wcslen(runDirectory) + 1 + std::wcslen(GetParam().tools.front().relativePath) + 1) * sizeof(wchar_t));
     FreeText(runDirectory);
 }
 
-// Every panel button but the burn-in one (index 0) starts a tool.
-INSTANTIATE_TEST_SUITE_P(PanelButtons, LaunchSequenceTest, testing::Range(1, 7));
+// Every panel button that starts a tool (all but 拷机, which opens the platform window).
+INSTANTIATE_TEST_SUITE_P(LaunchingPanelButtons, LaunchSequenceTest, testing::ValuesIn(support::kLaunchingButtons),
+                         [](const testing::TestParamInfo<support::Button>& info) {
+                             return "Id" + std::to_string(info.param.id);
+                         });
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_P(JoinTextsTest, JoinsWithoutAddingOrRemovingSeparators)
 
 // The path pieces hold characters of no single code page: 936 has neither the "ü" nor the
 // Hangul, 1252 none of the Chinese; nothing of them may be lost.
-INSTANTIATE_TEST_SUITE_P(Pieces, JoinTextsTest,
+INSTANTIATE_TEST_SUITE_P(TextPieces, JoinTextsTest,
                          testing::Values(JoinCase{nullptr, nullptr, L""}, JoinCase{L"", L"", L""},
                                          JoinCase{nullptr, L"\\POS Test Tools\\a.exe", L"\\POS Test Tools\\a.exe"},
                                          JoinCase{L"D:\\Tools", nullptr, L"D:\\Tools"},
@@ -68,7 +68,7 @@ TEST_P(RunDirectoryCutTest, CutsAtTheLastSeparator)
 
 // "乗" is 0x81 0x5C in code page 936, its second byte a backslash there; read in UTF-16 it is
 // one character like any other.
-INSTANTIATE_TEST_SUITE_P(Paths, RunDirectoryCutTest,
+INSTANTIATE_TEST_SUITE_P(ModulePaths, RunDirectoryCutTest,
                          testing::Values(CutCase{L"D:\\Tools\\Vantrell.exe", L"D:\\Tools"},
                                          CutCase{L"D:\\Vantrell.exe", L"D:"},
                                          CutCase{L"Vantrell.exe", L""},
@@ -117,7 +117,7 @@ TEST_P(ShowModeTest, MapsToTheSystemShowCommands)
     EXPECT_EQ(ShellStartShowCommand(c.showMode), c.shellStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ShowModeTest,
+INSTANTIATE_TEST_SUITE_P(ShowModes, ShowModeTest,
                          testing::Values(ShowModeCase{1, SW_HIDE, SW_HIDE},
                                          // the one mode where the two starts differ
                                          ShowModeCase{5, SW_SHOWNOACTIVATE, SW_SHOWNA},

@@ -24,7 +24,7 @@ TEST_P(CentredOriginTest, HalvesTheSpareRoomTowardZero)
     EXPECT_EQ(CentredOrigin(GetParam().screen, GetParam().size), GetParam().origin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CentredOriginTest,
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, CentredOriginTest,
                          // an odd spare room, and a screen narrower than the window: truncated
                                          // toward zero, never corrected
                          testing::Values(CentreCase{1024, 241, 391}, CentreCase{1025, 240, 392},
@@ -44,7 +44,7 @@ TEST_P(HeightAt96DpiTest, IsTheSameFontsHeightAt96)
     EXPECT_EQ(HeightAt96Dpi(GetParam().height, GetParam().dpi), GetParam().at96);
 }
 
-INSTANTIATE_TEST_SUITE_P(StockFonts, HeightAt96DpiTest,
+INSTANTIATE_TEST_SUITE_P(StockFontHeights, HeightAt96DpiTest,
                          // 8 pt (a Western system's stock font) and 9 pt (a Chinese one's) at 96,
                          // 120, 144 and 192 DPI, as the system rounds them there
                          testing::Values(HeightCase{-11, 96, -11}, HeightCase{-13, 120, -11},
