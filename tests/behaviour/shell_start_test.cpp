@@ -1,8 +1,10 @@
 // What the shell is handed for a start: the window the technician clicked, as the owner of a
 // consent prompt, so that the prompt comes up in front of it; and the run folder, which an
-// elevated tool need not inherit. Neither shows from outside, so this uses the launcher's test
-// build whose direct starts fail as under UAC (every tool then goes through the shell) and
-// which records each shell start in the file VANTRELL_SHELL_LOG names.
+// elevated tool need not inherit. And the thread it is made on: in a single-threaded OLE
+// apartment, which the shell's extensions and prompts may need (under Wine a start works in
+// any). None of it shows from outside, so this uses the launcher's test build whose direct
+// starts fail as under UAC (every tool then goes through the shell) and which records each
+// shell start in the file VANTRELL_SHELL_LOG names.
 #include "buttons.h"
 #include "input.h"
 #include "paths.h"
@@ -22,6 +24,8 @@ struct ShellStart {
     std::wstring owner;      // the owner window's handle, in hex
     std::wstring directory;
     std::wstring file;
+    std::wstring apartment;  // "single-threaded", "none", "multithreaded"
+    std::wstring ole;        // "OLE", "none", or why OLE cannot be initialised there
 };
 
 std::vector<ShellStart> ReadShellLog(const std::wstring& path)
@@ -36,7 +40,9 @@ std::vector<ShellStart> ReadShellLog(const std::wstring& path)
         ShellStart start;
         std::getline(fields, start.owner, L'\t');
         std::getline(fields, start.directory, L'\t');
-        std::getline(fields, start.file);
+        std::getline(fields, start.file, L'\t');
+        std::getline(fields, start.apartment, L'\t');
+        std::getline(fields, start.ole);
         starts.push_back(start);
     }
     return starts;
@@ -63,7 +69,7 @@ void ClickAndExpectTools(RunFolder& folder, HWND window, const Button& button)
     EXPECT_TRUE(folder.StartedSince(mark, folder.ToolPaths(button)));
 }
 
-TEST(ShellStartTest, IsOwnedByTheClickedWindowAndRunsInTheRunFolder)
+TEST(ShellStartTest, IsOwnedByTheClickedWindowRunsInTheRunFolderAndIsMadeInAnOleApartment)
 {
     RunFolderOptions options;
     options.launcherBuild = L"Vantrell_elevation_required.exe";
@@ -103,6 +109,8 @@ TEST(ShellStartTest, IsOwnedByTheClickedWindowAndRunsInTheRunFolder)
             << "owner " << starts[i].owner << " (the panel is " << Hex(HandleNumber(folder.Panel())) << ")";
         EXPECT_TRUE(SamePath(starts[i].directory, folder.RunDirectory())) << "folder handed over: " << starts[i].directory;
         EXPECT_TRUE(SamePath(starts[i].file, expected[i].file)) << "file: " << starts[i].file;
+        EXPECT_EQ(starts[i].apartment, L"single-threaded") << "the apartment the start was made in";
+        EXPECT_EQ(starts[i].ole, L"OLE") << "OLE on that thread";
     }
 }
 

@@ -197,6 +197,96 @@ TEST_F(WindowLoading, EachLoadBuildsTheWindowAfresh)
     }));
 }
 
+// A window built from a definition of the test's own, as the launcher builds its windows, in a
+// row outside the registry.
+class BuiltWindow {
+public:
+    explicit BuiltWindow(const WindowDefinition& definition) : row_{&definition, {}}
+    {
+        BuildWindow(row_, nullptr, false);
+    }
+    ~BuiltWindow()
+    {
+        if (IsLive(row_))
+            DestroyWindow(row_.instance.window);
+    }
+    BuiltWindow(const BuiltWindow&) = delete;
+    BuiltWindow& operator=(const BuiltWindow&) = delete;
+
+    HWND Window() const { return row_.instance.window; }
+    SIZE Outer() const
+    {
+        RECT outer;
+        GetWindowRect(Window(), &outer);
+        return {outer.right - outer.left, outer.bottom - outer.top};
+    }
+    SIZE Client() const
+    {
+        RECT client;
+        GetClientRect(Window(), &client);
+        return {client.right, client.bottom};
+    }
+
+private:
+    WindowRow row_;
+};
+
+std::string SizeText(SIZE size)
+{
+    return std::to_string(size.cx) + "x" + std::to_string(size.cy);
+}
+
+// Two buttons: the topmost starts 8 pixels down, the leftmost 12 across (the margins the window
+// keeps round them), the lowest ends 78 down, the rightmost 190 across.
+constexpr ButtonDefinition kGrowthButtons[] = {
+    PlainButton("upper", L"upper", 12, 8, 100, 30, nullptr),
+    PlainButton("lower", L"lower", 130, 48, 60, 30, nullptr),
+};
+constexpr int kHoldingWidth = 190 + 12, kHoldingHeight = 78 + 8;  // the client area with both margins
+
+struct GrowthCase {
+    const char* name;
+    SIZE designed;  // the client area the designed outer size leaves
+    SIZE built;     // the client area of the built window
+};
+
+const GrowthCase kGrowthCases[] = {
+    {"fits", {kHoldingWidth + 16, kHoldingHeight + 16}, {kHoldingWidth + 16, kHoldingHeight + 16}},
+    {"whole, margins short", {kHoldingWidth - 6, kHoldingHeight - 4}, {kHoldingWidth - 6, kHoldingHeight - 4}},
+    {"too short", {kHoldingWidth + 16, 60}, {kHoldingWidth + 16, kHoldingHeight}},
+    {"too narrow", {150, kHoldingHeight + 16}, {kHoldingWidth, kHoldingHeight + 16}},
+    {"too short and too narrow", {150, 60}, {kHoldingWidth, kHoldingHeight}},
+};
+
+// Where a title bar grown with the DPI leaves a client area that cuts the buttons, the window
+// grows by just what holds them with the margins; a window whose buttons are whole keeps its
+// designed outer size. The cut is made here by a designed size that is too small.
+TEST_F(WindowLoading, AWindowGrowsJustEnoughToHoldTheButtonsItsSizeCuts)
+{
+    WindowDefinition definition = PlainWindow("growth", L"growth", 400, 300, 窗口_测试面板.icon,
+                                              窗口_测试面板.iconLength, kGrowthButtons, 0);
+    // The frame and title bar such a window has: measured on one without buttons, which never grows.
+    SIZE frame;
+    {
+        BuiltWindow bare(definition);
+        ASSERT_NE(bare.Window(), nullptr);
+        frame = {bare.Outer().cx - bare.Client().cx, bare.Outer().cy - bare.Client().cy};
+    }
+    definition.buttonCount = 2;
+    for (const GrowthCase& growth : kGrowthCases) {
+        SCOPED_TRACE(growth.name);
+        definition.width = frame.cx + growth.designed.cx;
+        definition.height = frame.cy + growth.designed.cy;
+        BuiltWindow window(definition);
+        ASSERT_NE(window.Window(), nullptr);
+        EXPECT_EQ(SizeText(window.Client()), SizeText(growth.built))
+            << "client area of a window designed " << SizeText({definition.width, definition.height})
+            << " outside, " << SizeText(growth.designed) << " inside";
+        EXPECT_EQ(SizeText(window.Outer()), SizeText({frame.cx + growth.built.cx, frame.cy + growth.built.cy}))
+            << "outer size";
+    }
+}
+
 // The bottom-up 32-bit pixels of an icon's colour image.
 std::vector<unsigned char> PixelsOf(HICON icon)
 {
