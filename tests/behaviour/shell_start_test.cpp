@@ -1,8 +1,8 @@
 // What the shell is handed for a start: the window the technician clicked, as the owner of a
 // consent prompt, so that the prompt comes up in front of it; and the run folder, which an
 // elevated tool need not inherit. And the thread it is made on: in a single-threaded OLE
-// apartment, which the shell's extensions and prompts may need (under Wine a start works in
-// any). None of it shows from outside, so this uses the launcher's test build whose direct
+// apartment, which the shell's extensions and prompts may need (a plain start works in any
+// apartment, so only the thread itself shows it). None of it shows from outside, so this uses the launcher's test build whose direct
 // starts fail as under UAC (every tool then goes through the shell) and which records each
 // shell start in the file VANTRELL_SHELL_LOG names.
 #include "buttons.h"
