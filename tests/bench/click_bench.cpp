@@ -1,7 +1,7 @@
-// A click on a panel button to its tool's first instruction, against this program starting
-// the same tool the way the launcher does; how long a click takes to reach a window at all;
-// and the processor time the launcher spends on such a click, against the minimal program
-// starting the same tool on the same click.
+// A click on a panel button to its tool's first instruction, against the same click on the
+// minimal program that starts the same tool the same way, and against this program making that
+// start itself; how long a click takes to reach a window at all; and the processor time the
+// launcher spends on such a click, against the minimal program's.
 #include "benchmarks.h"
 #include "figures.h"
 #include "measuring.h"
@@ -25,17 +25,18 @@ namespace {
 // more than one click takes.
 constexpr int kClicksPerCpuFigure = 10;
 
-// From the mouse input on the button to the tool's first instruction.
-bool ClickToStart(RunFolder& folder, const Button& button, double* ms, std::string* why)
+// From the mouse input on the window's button to the tool's first instruction; the window is
+// the launcher's panel or the minimal program's, timed alike.
+bool ClickToStart(RunFolder& folder, HWND window, const Button& button, double* ms, std::string* why)
 {
     POINT at;
-    if (!SettleInFront(folder.Panel(), why) || !CursorOver(folder.PanelButton(button.id), &at, why))
+    if (!SettleInFront(window, why) || !CursorOver(GetDlgItem(window, button.id), &at, why))
         return false;
     std::size_t before = folder.Starts().size();
     const long long begin = Now();
     ClickAt(at);
     std::vector<long long> stamps;
-    if (!NewStamps(folder, before, {&button.tools.front()}, &stamps, why))
+    if (!NewStamps(folder, window, before, {&button.tools.front()}, &stamps, why))
         return false;
     *ms = Milliseconds(stamps[0] - begin);
     return true;
@@ -66,14 +67,15 @@ bool StartItself(RunFolder& folder, const Tool& tool, double* ms, std::string* w
         CloseHandle(process.hProcess);
     }
     std::vector<long long> stamps;
-    if (!NewStamps(folder, before, {&tool}, &stamps, why))
+    if (!NewStamps(folder, folder.Panel(), before, {&tool}, &stamps, why))
         return false;
     *ms = Milliseconds(stamps[0] - begin);
     return true;
 }
 
-// The minimal program kept running in the run folder: to time how long a click takes to
-// reach a window at all, and as the reference for the processor time of a click.
+// The minimal program kept running in the run folder, starting the tools from there: the
+// reference for a click, its time and its processor time, and to time how long a click takes to
+// reach a window at all.
 class Minimal {
 public:
     explicit Minimal(const RunFolder& folder)
@@ -104,8 +106,6 @@ private:
 bool InputDelay(const Minimal& minimal, double* ms, std::string* why)
 {
     HWND window = minimal.Window();
-    if (window == nullptr)
-        return Failed(why, "the minimal program", "it showed no ready window");
     HWND target = GetDlgItem(window, minimal.Focus() == GetDlgItem(window, kMonitorId) ? kCustomerDisplayId
                                                                                         : kMonitorId);
     POINT at;
@@ -170,6 +170,10 @@ bool BenchClickToStart(const BenchSettings& settings)
         return false;
     }
     Minimal minimal(folder);
+    if (minimal.Window() == nullptr) {
+        Progress("click to start: the minimal program showed no ready window; %s", Scene().c_str());
+        return false;
+    }
     struct Case {
         int buttonId;
         const char* name;
@@ -183,12 +187,16 @@ bool BenchClickToStart(const BenchSettings& settings)
     for (std::size_t k = 0; k < 2; ++k) {
         const Case& c = cases[k];
         const Button& button = ButtonOf(kPanelButtons, c.buttonId);
-        std::vector<double> ours, reference, input, oursLessInput, ourCpu, minimalCpu;
+        std::vector<double> ours, minimalClick, reference, input, oursLessInput, ourCpu, minimalCpu;
         for (int i = -1; i < settings.pairs; ++i) {
-            double a = 0, b = 0, d = 0, cpuA = 0, cpuB = 0;
+            double a = 0, m = 0, b = 0, d = 0, cpuA = 0, cpuB = 0;
             std::string why;
             const char* part = "the launcher's click";
-            bool ok = ClickToStart(folder, button, &a, &why);
+            bool ok = ClickToStart(folder, folder.Panel(), button, &a, &why);
+            if (ok) {
+                part = "the minimal program's click";
+                ok = ClickToStart(folder, minimal.Window(), button, &m, &why);
+            }
             if (ok) {
                 part = "the reference start";
                 ok = StartItself(folder, button.tools.front(), &b, &why);
@@ -214,24 +222,29 @@ bool BenchClickToStart(const BenchSettings& settings)
             if (i < 0)
                 continue;
             ours.push_back(a);
+            minimalClick.push_back(m);
             reference.push_back(b);
             input.push_back(d);
             oursLessInput.push_back(a - d);
             ourCpu.push_back(cpuA);
             minimalCpu.push_back(cpuB);
-            Progress("click %d on %d: %.1f ms / %.1f ms, input to a minimal window %.1f ms, processor %.1f ms / %.1f ms",
-                     i + 1, c.buttonId, a, b, d, cpuA, cpuB);
+            Progress("click %d on %d: %.1f ms / %.1f ms minimal / %.1f ms %s, input to a minimal window %.1f ms, "
+                     "processor %.1f ms / %.1f ms",
+                     i + 1, c.buttonId, a, m, b, c.reference, d, cpuA, cpuB);
         }
         const std::string name = std::string("Click on ") + c.name + " to its tool running (" + kinds[k] + ")";
-        Row(name, Ms(ours), Ms(reference) + " (" + c.reference + ")", RatioText(Ratios(ours, reference)), "&le; 1.10",
+        const std::string onTheClick = std::string(" (minimal program, ") + c.reference + " on the click)";
+        Row(name, Ms(ours), Ms(minimalClick) + onTheClick, RatioText(Ratios(ours, minimalClick)), "&le; 1.10",
             ours.size());
+        Row(std::string("&nbsp;&nbsp;against ") + c.reference + " made by the benchmark itself, with no click",
+            Ms(ours), Ms(reference) + " (" + c.reference + ")", RatioText(Ratios(ours, reference)), "-", ours.size());
         Row("&nbsp;&nbsp;the same less the click's way to a window (to the focus in the minimal program: " +
                 Ms(input) + ")",
             Ms(oursLessInput), Ms(reference) + " (" + c.reference + ")", RatioText(Ratios(oursLessInput, reference)),
             "-", ours.size());
         Row(Text("&nbsp;&nbsp;processor time (user + kernel) of the launcher per click, over %d clicks",
                  kClicksPerCpuFigure),
-            Ms(ourCpu), Ms(minimalCpu) + " (minimal program, " + c.reference + " on the click)",
+            Ms(ourCpu), Ms(minimalCpu) + onTheClick,
             RatioText(Ratios(ourCpu, minimalCpu)), "-", ourCpu.size());
     }
     return true;

@@ -88,8 +88,8 @@ bool CursorOver(HWND button, POINT* at, std::string* why)
     return true;
 }
 
-bool NewStamps(support::RunFolder& folder, std::size_t before, const std::vector<const support::Tool*>& expected,
-               std::vector<long long>* stamps, std::string* why)
+bool NewStamps(support::RunFolder& folder, HWND window, std::size_t before,
+               const std::vector<const support::Tool*>& expected, std::vector<long long>* stamps, std::string* why)
 {
     std::vector<support::ToolStart> starts;
     // Generous: a busy machine can hold a process start up for seconds.
@@ -100,8 +100,8 @@ bool NewStamps(support::RunFolder& folder, std::size_t before, const std::vector
     auto listed = [&] { return support::Utf8(support::Listed(support::Since(starts, before))); };
     if (!came)
         return Failed(why, Text("the tool's start (%zu expected)", expected.size()),
-                      "after 30 s the log held" + listed() + "; the launcher's focus on " +
-                          Described(folder.Focus()) + " (a button takes it on the press), " + Scene());
+                      "after 30 s the log held" + listed() + "; the focus of " + Described(window) + " on " +
+                          Described(support::FocusedWindow(window)) + " (a button takes it on the press), " + Scene());
     folder.WaitForToolsToEnd();
     starts = folder.Starts();
     if (starts.size() != before + expected.size())

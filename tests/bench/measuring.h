@@ -30,9 +30,10 @@ bool SettleInFront(HWND window, std::string* why);
 bool CursorOver(HWND button, POINT* at, std::string* why);
 
 // The stamps of the starts recorded after the first `before`, once one per expected tool has
-// come (in that order) and every tool has ended.
-bool NewStamps(support::RunFolder& folder, std::size_t before, const std::vector<const support::Tool*>& expected,
-               std::vector<long long>* stamps, std::string* why);
+// come (in that order) and every tool has ended. A failure names the focus in `window`, the
+// launcher's or the minimal program's.
+bool NewStamps(support::RunFolder& folder, HWND window, std::size_t before,
+               const std::vector<const support::Tool*>& expected, std::vector<long long>* stamps, std::string* why);
 
 // Processor time (user and kernel) the process has used so far, in milliseconds. The system
 // counts it in clock ticks (10 to 16 ms), so a short piece of work needs many repetitions.

@@ -30,7 +30,7 @@ bool NextClickDelay(RunFolder& folder, bool busy, double* ms, std::string* why)
     const long long begin = Now();
     ClickEach({first, second});
     std::vector<long long> stamps;
-    if (!NewStamps(folder, before, {&keyboard, &display}, &stamps, why))
+    if (!NewStamps(folder, folder.Panel(), before, {&keyboard, &display}, &stamps, why))
         return false;
     *ms = Milliseconds(stamps[1] - begin);
     return true;
