@@ -14,7 +14,6 @@
 #include <cwchar>
 #include <string>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace {
