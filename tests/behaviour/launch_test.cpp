@@ -78,8 +78,8 @@ TEST(QuickClicksTest, AClickOnThePanelBehindAnotherWindowStartsTheTool)
     DestroyWindow(other);
 }
 
-// The keyboard tool is started directly, and the launcher waits for it to be ready for input
-// (for a bounded time) before it takes the next click.
+// The keyboard tool is started directly, and the launcher waits for it to be ready for input,
+// for at most 1000 ms, before it takes the next click.
 struct WaitedTool {
     const char* name;
     const wchar_t* stub;  // the build at the keyboard tool's path
@@ -87,8 +87,8 @@ struct WaitedTool {
 };
 
 const WaitedTool kWaitedTools[] = {
-    {"NeverReady", L"stub_busy_tool.exe", false},       // the wait ends at its bound
-    {"ReadyLate", L"stub_late_ready_tool.exe", true},   // the wait ends once it is ready
+    {"NeverReady", L"stub_busy_tool.exe", false},       // takes no input until the test releases it
+    {"ReadyLate", L"stub_late_ready_tool.exe", true},   // ready half a second after its start
 };
 
 void PrintTo(const WaitedTool& tool, std::ostream* out)
@@ -112,6 +112,14 @@ TEST_P(ClickWhileAStartWaitsTest, IsHandledOnceTheWaitEnds)
     // One burst: the click on 客显测试 is queued before the launcher has taken the first.
     const StartMark mark = folder.Mark();
     ClickEach({CentreOf(folder.PanelButton(kKeyboardId)), CentreOf(folder.PanelButton(kCustomerDisplayId))});
+    if (!GetParam().readies) {
+        // The wait is bounded: a tool that never takes input must not hold the next click for
+        // ever. The busy stub is held until StartedSince releases it, so the second tool can only
+        // start before then once the wait has given up on the first.
+        ASSERT_TRUE(WaitFor([&] { return folder.Starts().size() >= mark.logged + 2; }, 30000))
+            << "the click on 客显测试 was not taken within 30 s while the keyboard tool ran without taking input;"
+            << " started:" << Listed(Since(folder.Starts(), mark.logged));
+    }
     ASSERT_TRUE(folder.StartedSince(mark, {folder.ToolPath(keyboard), folder.ToolPath(customerDisplay)}));
     const std::vector<ToolStart> starts = folder.Starts();
     const ToolStart &first = starts[0], &second = starts[1];
@@ -128,7 +136,7 @@ TEST_P(ClickWhileAStartWaitsTest, IsHandledOnceTheWaitEnds)
         // reach the bound): only then is the second click taken.
         EXPECT_LE(std::min(first.ready, first.created + 1000 * 10000LL), second.created) << seen;
     } else {
-        // The wait can only end at its bound: the second ran after the first.
+        // And the second click was taken only after the first.
         EXPECT_LT(first.stamp, second.stamp) << seen;
     }
 }

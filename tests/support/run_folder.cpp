@@ -13,6 +13,9 @@
 namespace support {
 
 RunFolder::RunFolder(const RunFolderOptions& options)
+    : releaseName_(L"VantrellStubRelease-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                   std::to_wstring(GetTickCount())),
+      release_(CreateEventW(nullptr, TRUE, FALSE, releaseName_.c_str()))
 {
     folder_ = scratch_.NewTempFolder();
     log_ = Join(folder_, L"stub.log");
@@ -23,6 +26,7 @@ RunFolder::RunFolder(const RunFolderOptions& options)
 RunFolder::~RunFolder()
 {
     bool failed = ::testing::Test::HasFailure();
+    ReleaseBusyTools();
     if (launcher_) {
         if (!failed)
             WaitForToolsToEnd();
@@ -34,6 +38,7 @@ RunFolder::~RunFolder()
         launcher_->End(!failed);
         launcher_.reset();
     }
+    CloseHandle(release_);
 }
 
 void RunFolder::Install(const RunFolderOptions& options)
@@ -105,6 +110,7 @@ std::string RunFolder::BatchRecorderText() const
 bool RunFolder::Start()
 {
     SetEnvironmentVariableW(kStubLogVariable, log_.c_str());
+    SetEnvironmentVariableW(L"VANTRELL_STUB_RELEASE", releaseName_.c_str());
     // Started from elsewhere, so that the run directory must come from the launcher itself.
     const std::wstring program = Join(runDirectory_, L"Vantrell.exe");
     launcher_ = std::make_unique<support::Launcher>(program, folder_);
@@ -198,9 +204,12 @@ std::vector<ToolStart> RunFolder::Starts() const
         auto known = isRecorder_.find(program);
         if (known == isRecorder_.end())
             known = isRecorder_.emplace(program, SamePath(program, recorder_)).first;
-        if (known->second)
+        int show = record.show;
+        if (known->second) {
             program = LastQuotedArgument(record.commandLine);
-        starts.push_back({program, record.directory, record.stamp, record.created, record.ready});
+            show = kShowOfCmd;
+        }
+        starts.push_back({program, record.directory, record.stamp, record.created, show, record.ready});
     }
     std::stable_sort(starts.begin(), starts.end(),
                      [](const ToolStart& a, const ToolStart& b) { return a.created < b.created; });
@@ -213,10 +222,18 @@ void RunFolder::WaitForStarts(std::size_t count)
     WaitForToolsToEnd();
 }
 
+void RunFolder::ReleaseBusyTools()
+{
+    SetEvent(release_);
+}
+
 void RunFolder::WaitForToolsToEnd()
 {
+    ReleaseBusyTools();
     if (launcher_)
         WaitFor([&] { return !ProgramsRunningFrom({folder_, runDirectory_}, launcher_->Id()); }, 15000);
+    // A busy stub started from here on is held again.
+    ResetEvent(release_);
 }
 
 StartMark RunFolder::Mark() const
@@ -227,6 +244,7 @@ StartMark RunFolder::Mark() const
 ::testing::AssertionResult RunFolder::StartedSince(const StartMark& mark, const std::vector<std::wstring>& tools,
                                                    StartOrder order)
 {
+    ReleaseBusyTools();
     std::vector<std::wstring> children;
     if (launcher_ && launcher_->Running()) {
         DWORD_PTR answer = 0;
@@ -259,6 +277,10 @@ StartMark RunFolder::Mark() const
                 wrong += L"\n  the decoy " + decoy + L" ran";
         if (!SamePath(start.directory, runDirectory_))
             wrong += L"\n  " + start.program + L" ran in " + start.directory;
+        // A tool asked to start hidden or minimised is a tap that shows the technician nothing.
+        if (start.show != SW_SHOWNORMAL && start.show != kShowOfCmd)
+            wrong += L"\n  " + start.program + L" was started with the show mode " + std::to_wstring(start.show) +
+                     L", not SW_SHOWNORMAL (1)";
     }
     if (actual != expected) {
         std::wstring listed;

@@ -27,7 +27,7 @@ struct RunFolderOptions {
     std::wstring onDrive;
     bool withTools = true;                          // false: no "POS Test Tools" folder at all
     std::wstring busyTool;                          // a tool path that gets the busy stub below
-    std::wstring busyStub = L"stub_busy_tool.exe";  // never idle, or stub_late_ready_tool.exe
+    std::wstring busyStub = L"stub_busy_tool.exe";  // never idle until released, or stub_late_ready_tool.exe
     std::wstring launcherBuild = L"Vantrell.exe";   // which build of the launcher to copy
     ToolForm toolForm = ToolForm::Stub;             // with the tool folders in place
     bool readOnly = false;  // the run directory, tool folders and tools marked read-only
@@ -39,8 +39,13 @@ struct ToolStart {
     std::wstring directory;  // its current directory
     long long stamp;         // when it ran its first instruction (QueryPerformanceCounter)
     long long created;       // when the system created its process (FILETIME)
+    int show;                // the show mode it was started with (STARTUPINFO.wShowWindow): -1 none,
+                             // kShowOfCmd for the batch tool, whose recorder cmd.exe started
     long long ready;         // when it began to take input (FILETIME); 0: not said
 };
+
+// The show mode of a batch tool's start: cmd.exe's choice, not the launcher's.
+constexpr int kShowOfCmd = -2;
 
 // A point in a run, from which to check what the launcher started.
 struct StartMark {
@@ -86,12 +91,16 @@ public:
     std::vector<ToolStart> Starts() const;
     // Waits until at least count starts were recorded and no started program still runs.
     void WaitForStarts(std::size_t count);
-    // Waits until every program the launcher started has ended, so the log is complete.
+    // Lets the busy stub (stub_busy_tool.exe) go: it never takes input until then.
+    void ReleaseBusyTools();
+    // Releases the busy stub, then waits until every program the launcher started has ended, so
+    // the log is complete; a busy stub started after that is held again.
     void WaitForToolsToEnd();
 
     StartMark Mark() const;
     // The check every suite makes after giving the launcher input: the starts since the mark
-    // were these tools, each as often as listed, in the run directory, and no decoy. It first
+    // were these tools, each as often as listed, in the run directory, asked to show normally
+    // (SW_SHOWNORMAL), and no decoy. It releases the busy stub and first
     // lets the launcher finish: its window thread answers a message (so the handler of input
     // it has taken has returned, the processes it created exist), the new processes it and they
     // started end (cmd.exe starts the batch tool's recorder and opens a console window, which
@@ -109,7 +118,8 @@ private:
     std::string BatchRecorderText() const;
 
     Scratch scratch_;
-    std::wstring folder_, runDirectory_, log_, recorder_;
+    std::wstring folder_, runDirectory_, log_, recorder_, releaseName_;
+    HANDLE release_;  // set: the busy stub ends
     std::vector<std::wstring> decoys_;
     mutable std::map<std::wstring, bool> isRecorder_;  // module -> whether it is the batch's recorder
     std::unique_ptr<support::Launcher> launcher_;

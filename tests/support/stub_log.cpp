@@ -38,11 +38,11 @@ std::vector<StubRecord> ReadStubLog(const std::wstring& path)
         for (std::size_t bar; (bar = text.find('|', from)) < end; from = bar + 1)
             fields.push_back(text.substr(from, bar - from));
         fields.push_back(text.substr(from, end - from));
-        if (fields.size() != 5 && fields.size() != 6)
+        if (fields.size() != 7)
             continue;
         records.push_back({FromUtf8(fields[0]), FromUtf8(fields[1]), FromUtf8(fields[2]),
                            std::atoll(fields[3].c_str()), std::atoll(fields[4].c_str()),
-                           fields.size() == 6 ? std::atoll(fields[5].c_str()) : 0});
+                           std::atoi(fields[5].c_str()), std::atoll(fields[6].c_str())});
     }
     return records;
 }

@@ -15,6 +15,7 @@ struct StubRecord {
     std::wstring commandLine;
     long long stamp = 0;       // QueryPerformanceCounter at its start
     long long created = 0;     // the process's creation time, as a FILETIME
+    int show = -1;             // the show mode its starter gave it (STARTUPINFO.wShowWindow); -1: none
     long long ready = 0;       // when it began to take input, as a FILETIME; 0 if it does not say
 };
 std::vector<StubRecord> ReadStubLog(const std::wstring& path);
