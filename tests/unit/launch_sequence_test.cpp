@@ -1,7 +1,9 @@
-// The click handlers' launch sequence, watched through the text heap: two texts per
-// launch, exactly sized, the run directory released first, nothing left behind.
+// The panel's table against the tests' own, row by row, and the click handlers' launch
+// sequence, watched through the text heap: two texts per launch, exactly sized, the run
+// directory released first, nothing left behind.
 #include "buttons.h"
 #include "counting_heap.h"
+#include "recording_process_start.h"
 #include "launch/tool_launcher.h"
 #include "ui/window_definition.h"
 
@@ -18,13 +20,45 @@ const ButtonDefinition& PanelRow(int id)
     return 窗口_测试面板.buttons[(id - kFirstControlId) / kControlIdStep];
 }
 
-// The tests' table of buttons and the panel's own agree row by row, so that the cases below,
-// drawn from the tests' table, reach every row of the panel that starts a tool.
+// How the tests' table says a tool starts, as the launcher hands it to the system.
+std::wstring Requested(bool throughShell, const std::wstring& program)
+{
+    return (throughShell ? L"through the shell: " : L"directly: ") + program;
+}
+
+// The tests' table of buttons and the panel's own agree row by row: caption, place and the
+// tools a click starts, in order and in the way the table says. The other tests, drawn from the
+// tests' table, then reach every row of the panel as it is.
 TEST(PanelTableTest, HasARowForEachButtonOfTheTestsTable)
 {
     ASSERT_EQ(static_cast<std::size_t>(窗口_测试面板.buttonCount), support::kPanelButtons.size());
-    for (const support::Button& button : support::kPanelButtons)
-        EXPECT_STREQ(PanelRow(button.id).caption, button.caption) << "id " << button.id;
+    InitRunDirectory();  // the test's own folder: it has no tools, so nothing starts
+    wchar_t* runDirectory = GetRunDirectory();
+    const std::wstring folder = runDirectory;
+    FreeText(runDirectory);
+    for (const support::Button& button : support::kPanelButtons) {
+        SCOPED_TRACE(testing::Message() << "id " << button.id);
+        const ButtonDefinition& row = PanelRow(button.id);
+        EXPECT_STREQ(row.caption, button.caption);
+        EXPECT_EQ(row.left, button.client.left);
+        EXPECT_EQ(row.top, button.client.top);
+        EXPECT_EQ(row.left + row.width, button.client.right);
+        EXPECT_EQ(row.top + row.height, button.client.bottom);
+        if (button.tools.empty())
+            continue;  // 拷机 opens the platform window, which the behaviour tests follow
+
+        std::vector<std::wstring> expected, requested;
+        for (const support::Tool& tool : button.tools) {
+            const std::wstring path = folder + L"\\" + tool.relativePath;
+            expected.push_back(tool.kind == support::StartKind::Shell ? Requested(true, path)
+                                                                      : Requested(false, L"\"" + path + L"\""));
+        }
+        StartRequests().clear();
+        row.click();
+        for (const StartRequest& request : StartRequests())
+            requested.push_back(Requested(request.throughShell, request.program));
+        EXPECT_EQ(requested, expected);
+    }
 }
 
 class LaunchSequenceTest : public testing::TestWithParam<support::Button> {
