@@ -41,8 +41,8 @@ struct WindowCase {
 };
 
 const WindowCase kWindows[] = {
-    {"the panel", &kPanelButtons, {241, 157}, false, kBurnInId},
-    {"the platform selection window", &kPlatformButtons, {192, 107}, true, 0},
+    {"the panel", &kPanelButtons, kPanelSize, false, kBurnInId},
+    {"the platform selection window", &kPlatformButtons, kPlatformWindowSize, true, 0},
 };
 
 // Face colour a caption keeps between itself and the button's edge, on every side.

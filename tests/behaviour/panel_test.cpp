@@ -52,8 +52,8 @@ TEST_F(PanelTest, IsAPlainCaptionedTopLevelWindow)
 
     RECT outer;
     GetWindowRect(panel, &outer);
-    EXPECT_EQ(outer.right - outer.left, 241);
-    EXPECT_EQ(outer.bottom - outer.top, 157);
+    EXPECT_EQ(outer.right - outer.left, kPanelSize.cx);
+    EXPECT_EQ(outer.bottom - outer.top, kPanelSize.cy);
 }
 
 TEST_F(PanelTest, IsCentredOnTheScreen)

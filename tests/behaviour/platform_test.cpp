@@ -97,7 +97,7 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
     const struct {
         POINT panelAt;
         bool bySpace;
-    } kOpenings[] = {{{0, 0}, false}, {{screen.cx - 241, screen.cy - 157}, true}, {{-60, 200}, false}};
+    } kOpenings[] = {{{0, 0}, false}, {{screen.cx - kPanelSize.cx, screen.cy - kPanelSize.cy}, true}, {{-60, 200}, false}};
     for (const auto& opening : kOpenings) {
         SCOPED_TRACE(testing::Message() << "panel at " << opening.panelAt.x << "," << opening.panelAt.y);
         ASSERT_TRUE(SetWindowPos(panel, nullptr, opening.panelAt.x, opening.panelAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
@@ -122,8 +122,8 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
         GetWindowRect(platform, &outer);
         EXPECT_EQ(outer.left, expected.x);
         EXPECT_EQ(outer.top, expected.y);
-        EXPECT_EQ(outer.right - outer.left, 192);
-        EXPECT_EQ(outer.bottom - outer.top, 107);
+        EXPECT_EQ(outer.right - outer.left, kPlatformWindowSize.cx);
+        EXPECT_EQ(outer.bottom - outer.top, kPlatformWindowSize.cy);
 
         EXPECT_EQ(ClassOf(platform), L"VantrellWindow");
         EXPECT_EQ(TextOf(platform), L"CPU平台选择");

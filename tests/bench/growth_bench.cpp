@@ -55,13 +55,16 @@ std::string AfterLostStart(HWND button)
 bool Launches(RunFolder& folder, int count, int* lost, std::string* why)
 {
     // 网卡测试 is left out: its console window takes the foreground.
-    const int ids[] = {kMonitorId, kReceiptPrinterId, kHardDiskId, kKeyboardId, kCustomerDisplayId};
+    std::vector<int> ids;
+    for (const Button& button : kLaunchingButtons)
+        if (button.tools.front().kind != StartKind::Batch)
+            ids.push_back(button.id);
     // Counted from the raw log: Starts() looks up every path, too slow for a thousand.
     auto recorded = [&] { return ReadStubLog(folder.StubLogPath()).size(); };
     const std::size_t before = recorded();
     int lostHere = 0;
     for (int i = 0; i < count; ++i) {
-        HWND button = folder.PanelButton(ids[i % 5]);
+        HWND button = folder.PanelButton(ids[i % ids.size()]);
         POINT at;
         if (i % 10 == 0 && (!SettleInFront(folder.Panel(), why) || !CursorOver(button, &at, why)))
             return false;

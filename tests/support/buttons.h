@@ -18,6 +18,11 @@ constexpr int kCeleronId = 100, kAtomId = 110;
 constexpr int kPanelStartFocusId = kCustomerDisplayId;
 constexpr int kPlatformStartFocusId = kAtomId;
 
+// Each window's outer size, frame and title bar included, wherever the system keeps the
+// designed pixels.
+constexpr SIZE kPanelSize = {241, 157};
+constexpr SIZE kPlatformWindowSize = {192, 107};
+
 // How the launcher starts a tool.
 enum class StartKind { Direct, Shell, Batch };
 

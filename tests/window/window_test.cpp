@@ -3,6 +3,7 @@
 #include "launch/tool_launcher.h"
 #include "ui/window_loading.h"
 #include "ui/window_definition.h"
+#include "support/buttons.h"
 #include "support/wait.h"
 #include "fixtures/counting_heap.h"
 
@@ -190,8 +191,8 @@ TEST_F(WindowLoading, EachLoadBuildsTheWindowAfresh)
         RECT outer;
         GetWindowRect(platform, &outer);
         EXPECT_STREQ(caption, L"CPU平台选择");
-        EXPECT_EQ(outer.right - outer.left, 192);
-        EXPECT_EQ(outer.bottom - outer.top, 107);
+        EXPECT_EQ(outer.right - outer.left, support::kPlatformWindowSize.cx);
+        EXPECT_EQ(outer.bottom - outer.top, support::kPlatformWindowSize.cy);
         UnloadWindow(窗口_平台选择);
     }));
 }
