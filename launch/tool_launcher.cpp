@@ -42,8 +42,9 @@ const ShowModeRow kShowModes[] = {
 };
 static_assert(sizeof kShowModes / sizeof kShowModes[0] == 6, "show modes run from 1 to 6");
 
-// A path of 32767 characters is the most CreateProcess accepts; two quotes and the NUL on top.
-constexpr std::size_t kCommandLineCapacity = 32767 + 3;
+// CreateProcess takes a command line of at most 32767 characters, its NUL included. Without an
+// application name, as here, the program's path within it is held to MAX_PATH besides.
+constexpr std::size_t kCommandLineCapacity = 32767;
 
 }  // namespace
 
@@ -132,7 +133,7 @@ bool RunProgram(const wchar_t* commandLine, bool wait, int showMode)
     static_assert(kCommandLineCapacity > MAX_PATH, "");
     wchar_t quoted[kCommandLineCapacity];
     std::size_t length = commandLine != nullptr ? std::wcslen(commandLine) : 0;
-    if (length + 3 > kCommandLineCapacity) {
+    if (length + 3 > kCommandLineCapacity) {  // two quotes and the NUL
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }

@@ -10,7 +10,10 @@
 HWND CreateWindowFromDefinition(WindowRow& row, HWND parent, bool modal);
 HWND CreateButtonFromDefinition(HWND window, const ButtonDefinition& button, int controlId);
 
-// Consumes Tab, Shift+Tab, Enter and Esc for the system's windows; false passes the message on.
+// For the system's windows: consumes Tab and Shift+Tab, which move the focus; Enter and Esc
+// only pressed alone, and only as the window's definition allows: Enter with a default button or
+// enterMovesFocus, Esc with escCloses. Any other key, or Ctrl or Alt held: false, the message
+// goes on.
 bool FilterKey(const MSG& msg);
 
 // (screen - size) / 2, truncated toward zero; negative when the window is wider than the screen.

@@ -6,7 +6,8 @@
 // shell32) and initialises OLE as the launcher does; with MINIMAL_WITH_LAUNCHER_ICON as well, it
 // also gives the window the launcher's icons. They tell the shares of a gap apart. Built with
 // MINIMAL_STARTS_TOOLS, 键盘测试 and 硬盘测试 start their tools from the current directory
-// with the least code, as the reference for the processor time of a click.
+// with the least code, as the reference for a click: its wall time to the tool's start and its
+// processor time.
 #include <windows.h>
 
 #ifdef MINIMAL_WITH_LAUNCHER_LIBRARIES
