@@ -37,6 +37,8 @@ function(add_test_rows file)
     set_tests_properties(${label}.${name} PROPERTIES
       # The locale twice: for a program started here, and for scripts/lib/wine-env on a screen of its own.
       ENVIRONMENT "LC_ALL=${locale}.UTF-8;VANTRELL_LOCALE=${locale}.UTF-8;VANTRELL_EXPECTED_CODE_PAGE=${code_page};VANTRELL_EXPECTED_DPI=${dpi}"
-      RESOURCE_GROUPS screens:1 LABELS ${label} TIMEOUT 600 COST 30)
+      RESOURCE_GROUPS screens:1 LABELS ${label} TIMEOUT 600 COST 30
+      # A filter that matches no test passes "[  PASSED  ] 0 tests.": such a row guards nothing.
+      FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
   endforeach()
 endfunction()
