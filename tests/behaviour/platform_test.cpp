@@ -97,7 +97,8 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
     const struct {
         POINT panelAt;
         bool bySpace;
-    } kOpenings[] = {{{0, 0}, false}, {{screen.cx - kPanelSize.cx, screen.cy - kPanelSize.cy}, true}, {{-60, 200}, false}};
+    } kOpenings[] = {
+        {{0, 0}, false}, {{screen.cx - kPanelSize.cx, screen.cy - kPanelSize.cy}, true}, {{-60, 200}, false}};
     for (const auto& opening : kOpenings) {
         SCOPED_TRACE(testing::Message() << "panel at " << opening.panelAt.x << "," << opening.panelAt.y);
         ASSERT_TRUE(SetWindowPos(panel, nullptr, opening.panelAt.x, opening.panelAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
