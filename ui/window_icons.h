@@ -13,7 +13,8 @@ void SetWindowIcon(WindowRow& row, const unsigned char* iconData, std::size_t le
 // Destroys the icons the instance owns.
 void DestroyIcons(WindowInstance& instance);
 
-// The image of the icon entry wanted for a size: the first entry of 16 colours or more
-// of that width, or else the last entry. Null (no icon) when the data is malformed or short.
+// The image of the icon entry wanted for a size: the first entry of that width whose colour-count
+// byte is 16 or more, or else the last entry. That byte is 0 for 256 colours and more, so such
+// entries are passed over by the first rule. Null (no icon) when the data is malformed or short.
 const unsigned char* ChooseIconImage(const unsigned char* iconData, std::size_t length, int wantedWidth,
                                      std::size_t* imageLength);

@@ -16,5 +16,6 @@ HWND CreateButtonFromDefinition(HWND window, const ButtonDefinition& button, int
 // goes on.
 bool FilterKey(const MSG& msg);
 
-// (screen - size) / 2, truncated toward zero; negative when the window is wider than the screen.
+// (screen - size) / 2, truncated toward zero: negative once the window is two or more pixels
+// wider than the screen (one pixel wider gives 0).
 int CentredOrigin(int screenSize, int windowSize);

@@ -4,7 +4,8 @@ namespace {
 
 const wchar_t kNotLoaded[] = L"要关闭的窗口不存在或未加载，程序无法继续运行。";
 
-// Disables every other top-level window of the registry, remembering how each was.
+// Disables every other live top-level window of the registry, remembering how each was; a row
+// owned by another window (a parent) is left as it is.
 void DisableOtherWindows(WindowRow& modalRow)
 {
     WindowInstance& instance = modalRow.instance;

@@ -100,7 +100,7 @@ public:
     StartMark Mark() const;
     // The check every suite makes after giving the launcher input: the starts since the mark
     // were these tools, each as often as listed, in the run directory, asked to show normally
-    // (SW_SHOWNORMAL), and no decoy. It releases the busy stub and first
+    // (SW_SHOWNORMAL; not checked for the batch tool, which cmd.exe starts), and no decoy. It releases the busy stub and first
     // lets the launcher finish: its window thread answers a message (so the handler of input
     // it has taken has returned, the processes it created exist), the new processes it and they
     // started end (cmd.exe starts the batch tool's recorder and opens a console window, which
