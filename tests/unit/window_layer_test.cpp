@@ -1,3 +1,4 @@
+#include "buttons.h"
 #include "res/icons.h"
 #include "ui/window_definition.h"
 #include "ui/dpi.h"
@@ -59,25 +60,20 @@ std::vector<int> TabOrderOf(const WindowDefinition& window)
     return order;
 }
 
-std::vector<const wchar_t*> CaptionsInTabOrder(const WindowDefinition& window)
+// The control ids of a window's buttons in its Tab cycle (ids follow definition order).
+std::vector<int> IdsInTabOrder(const WindowDefinition& window)
 {
-    std::vector<const wchar_t*> captions;
+    std::vector<int> ids;
     for (int index : TabOrderOf(window))
-        captions.push_back(window.buttons[index].caption);
-    return captions;
+        ids.push_back(ControlId(index));
+    return ids;
 }
 
+// Both windows' cycles as the tests state them (tests/support), from each start focus.
 TEST(TabCycleOrderTest, EqualOrdersRunFromTheLastDefinedButton)
 {
-    std::vector<std::wstring> panel;
-    for (const wchar_t* caption : CaptionsInTabOrder(窗口_测试面板))
-        panel.push_back(caption);
-    EXPECT_EQ(panel, (std::vector<std::wstring>{L"客显测试", L"键盘测试", L"硬盘测试", L"网卡测试", L"小票机测试",
-                                                L"显示器测试", L"拷机"}));
-    std::vector<std::wstring> platform;
-    for (const wchar_t* caption : CaptionsInTabOrder(窗口_平台选择))
-        platform.push_back(caption);
-    EXPECT_EQ(platform, (std::vector<std::wstring>{L"Atom CPU", L"Celeron CPU"}));
+    EXPECT_EQ(IdsInTabOrder(窗口_测试面板), support::kTabCycle);
+    EXPECT_EQ(IdsInTabOrder(窗口_平台选择), (std::vector<int>{support::kPlatformStartFocusId, support::kCeleronId}));
 }
 
 TEST(TabCycleOrderTest, SortsByTabOrderAndSkipsButtonsThatAreNoTabStop)
