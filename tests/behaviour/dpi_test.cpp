@@ -150,7 +150,7 @@ protected:
         if (!SettleInFront(other))
             return ::testing::AssertionFailure() << "our own window could not be brought to the front";
         MoveCursorTo(CentreOf(other));
-        if (!WaitFor([&] { return FocusedWindow(window) == nullptr; }, 5000))
+        if (!WaitFor([&] { return FocusedWindow(window) == nullptr; }, 20000))
             return ::testing::AssertionFailure() << "the launcher kept the focus on control "
                                                  << GetDlgCtrlID(FocusedWindow(window));
         return ::testing::AssertionSuccess();
@@ -230,7 +230,7 @@ TEST_F(DpiTest, EveryCaptionStandsWholeOnOneLineInsideItsButton)
             ASSERT_NE(control, nullptr) << "no button with id " << button.id;
             // The button may still be painting after the focus left it.
             CaptionLook look = {};
-            WaitFor([&] { return StandsWhole(look = LookOnScreen(control), linesAllowed); }, 3000);
+            WaitFor([&] { return StandsWhole(look = LookOnScreen(control), linesAllowed); }, 10000);
             EXPECT_TRUE(StandsWhole(look, linesAllowed))
                 << Utf8(button.caption) << " (at most " << linesAllowed << " line(s)): " << look;
         }

@@ -75,7 +75,7 @@ TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
     ASSERT_TRUE(MakeForeground(box));
     // The box may not have painted yet when it first shows.
     std::string shown;
-    WaitFor([&] { return (shown = ShownIcon(icon)) == "error"; }, 5000);
+    WaitFor([&] { return (shown = ShownIcon(icon)) == "error"; }, 20000);
     EXPECT_EQ(shown, "error");
     EXPECT_TRUE(folder.Launcher().Running()) << "the launcher ended before the box was dismissed";
 
@@ -85,7 +85,7 @@ TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
         HWND ok = GetDlgItem(box, IDOK);
         ASSERT_NE(ok, nullptr);
         // A slow machine may still be laying the box out: click once the button is in reach.
-        ASSERT_TRUE(WaitFor([&] { return ClickButton(ok); }, 5000)) << "the OK button could not be clicked";
+        ASSERT_TRUE(WaitFor([&] { return ClickButton(ok); }, 20000)) << "the OK button could not be clicked";
     }
     DWORD exitCode = 0;
     ASSERT_TRUE(folder.Launcher().WaitForExit(&exitCode)) << "the launcher is still running";

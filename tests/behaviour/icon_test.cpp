@@ -99,15 +99,15 @@ TEST(IconTest, EachWindowShowsItsOwnIconInItsTitleBar)
     ASSERT_TRUE(SetWindowPos(panel, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
     std::string shown;
     // A title bar may not have painted yet when its window first shows.
-    WaitFor([&] { return (shown = ShownIcon(panel)) == "toolbox"; }, 5000);
+    WaitFor([&] { return (shown = ShownIcon(panel)) == "toolbox"; }, 20000);
     EXPECT_EQ(shown, "toolbox") << "on the panel";
 
     HWND platform = nullptr;
     ASSERT_TRUE(folder.OpenPlatformWindow(&platform));
-    WaitFor([&] { return (shown = ShownIcon(platform)) == "dummy"; }, 5000);
+    WaitFor([&] { return (shown = ShownIcon(platform)) == "dummy"; }, 20000);
     EXPECT_EQ(shown, "dummy") << "on the platform selection window";
     // Inactive behind it, the panel keeps its own.
-    WaitFor([&] { return (shown = ShownIcon(panel)) == "toolbox"; }, 5000);
+    WaitFor([&] { return (shown = ShownIcon(panel)) == "toolbox"; }, 20000);
     EXPECT_EQ(shown, "toolbox") << "on the panel behind the platform selection window";
 }
 

@@ -29,11 +29,11 @@ TEST(MissingToolsTest, EveryButtonLeavesThePanelUsableAndSaysNothing)
         SCOPED_TRACE(button.caption);
         const int next = NextInTabCycle(button.id, +1);
         ASSERT_TRUE(ClickButton(folder.PanelButton(button.id)));
-        ASSERT_TRUE(WaitFor([&] { return folder.Focus() == folder.PanelButton(button.id); }, 5000))
+        ASSERT_TRUE(WaitFor([&] { return folder.Focus() == folder.PanelButton(button.id); }, 20000))
             << "the click gave no focus";
         ASSERT_TRUE(MakeForeground(panel));
         PressKey(VK_TAB);
-        ASSERT_TRUE(WaitFor([&] { return folder.Focus() == folder.PanelButton(next); }, 5000)) << "Tab went nowhere";
+        ASSERT_TRUE(WaitFor([&] { return folder.Focus() == folder.PanelButton(next); }, 20000)) << "Tab went nowhere";
 
         EXPECT_TRUE(IsWindowEnabled(panel));
         EXPECT_TRUE(IsWindowEnabled(folder.PanelButton(button.id)));

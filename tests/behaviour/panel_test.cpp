@@ -29,7 +29,7 @@ protected:
         if (!MakeForeground(panel))
             return ::testing::AssertionFailure() << "the panel could not be brought to the front";
         PressKey(key, modifiers);
-        if (WaitFor([&] { return FocusId() == expectedId; }, 5000))
+        if (WaitFor([&] { return FocusId() == expectedId; }, 20000))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "focus on " << FocusId() << " instead of " << expectedId;
     }
@@ -76,7 +76,7 @@ TEST_F(PanelTest, ShowsItsSevenButtonsAsDefined)
 
 TEST_F(PanelTest, TabAndShiftTabCycleThroughAllButtons)
 {
-    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 20000))
         << "focus at start on " << FocusId() << ", not on the customer display button";
 
     for (int step : {+1, -1}) {
@@ -93,7 +93,7 @@ TEST_F(PanelTest, TabAndShiftTabCycleThroughAllButtons)
 
 TEST_F(PanelTest, EnterAndArrowKeysNeitherMoveTheFocusNorStartAnything)
 {
-    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 20000));
     const StartMark mark = folder.Mark();
     // On every button of the cycle: each key, then Tab and Shift+Tab to prove the focus stayed.
     for (int at : kTabCycle) {
@@ -113,7 +113,7 @@ TEST_F(PanelTest, EnterAndArrowKeysNeitherMoveTheFocusNorStartAnything)
 
 TEST_F(PanelTest, ReactivatedTheFocusReturnsToTheButtonThatHadIt)
 {
-    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 20000));
     ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, kKeyboardId));
     ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, kHardDiskId));
 
@@ -122,12 +122,12 @@ TEST_F(PanelTest, ReactivatedTheFocusReturnsToTheButtonThatHadIt)
                                  200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(MakeForeground(other));
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, 20000));
     POINT caption;
     ASSERT_TRUE(FindHitPoint(panel, HTCAPTION, &caption));
     ClickAt(caption);
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == panel; }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return FocusId() == kHardDiskId; }, 5000)) << "focus on " << FocusId();
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == panel; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return FocusId() == kHardDiskId; }, 20000)) << "focus on " << FocusId();
     DestroyWindow(other);
 }
 

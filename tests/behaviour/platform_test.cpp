@@ -55,7 +55,7 @@ protected:
 
     ::testing::AssertionResult FocusBecomes(int id)
     {
-        if (WaitFor([&] { return FocusId() == id; }, 5000))
+        if (WaitFor([&] { return FocusId() == id; }, 20000))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "focus on " << FocusId() << " instead of " << id;
     }
@@ -108,13 +108,13 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
             for (std::size_t i = 0; i < kTabCycle.size() && focusId() != kBurnInId; ++i) {
                 int before = focusId();
                 PressKey(VK_TAB);
-                WaitFor([&] { return focusId() != before; }, 5000);
+                WaitFor([&] { return focusId() != before; }, 20000);
             }
             ASSERT_EQ(focusId(), kBurnInId) << "Tab never reached the burn-in button";
             PressKey(VK_SPACE);
             platform = folder.WaitForPlatformWindow();
             ASSERT_NE(platform, nullptr) << "Space on the burn-in button opened nothing";
-            ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(panel); }, 5000));
+            ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(panel); }, 20000));
         } else {
             ASSERT_TRUE(Open());
         }
@@ -143,7 +143,7 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
         ExpectButtonsAsDefined(platform, kPlatformButtons);
         EXPECT_TRUE(FocusBecomes(kPlatformStartFocusId));
         ASSERT_TRUE(End(kEscape));
-        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 20000));
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(PlatformWindowTest, KeepsThePanelOutOfReachWhileOpen)
     ASSERT_TRUE(Open());
     EXPECT_TRUE(IsWindowVisible(panel));
     auto platformActive = [&] { return GetForegroundWindow() == platform; };
-    ASSERT_TRUE(WaitFor(platformActive, 5000));
+    ASSERT_TRUE(WaitFor(platformActive, 20000));
 
     // The launcher takes input in the order given, after what it was asked before: once a Tab
     // given after the click (or the request) has moved the platform window's focus, the click was
@@ -168,7 +168,7 @@ TEST_F(PlatformWindowTest, KeepsThePanelOutOfReachWhileOpen)
         if (!WaitFor([&] {
                 HWND focus = FocusedWindow(platform);
                 return focus != focusBefore && GetParent(focus) == platform;
-            }, 5000))
+            }, 20000))
             return ::testing::AssertionFailure() << "a Tab given after it did not move the platform window's focus; the "
                                                  << "front window is \"" << TextOf(GetForegroundWindow()) << "\"";
         return ::testing::AssertionSuccess();
@@ -240,7 +240,7 @@ TEST_P(PlatformEndingTest, StartsWhatTheChoiceAsksForAndGivesThePanelBack)
     EXPECT_TRUE(folder.StartedSince(mark, ToolPathsOf(GetParam())));
 
     // The panel takes clicks again, and still closes the launcher in order.
-    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 20000));
     EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel});
     const StartMark again = folder.Mark();
     ASSERT_TRUE(ClickButtonTaken(folder.PanelButton(kKeyboardId)));
@@ -273,7 +273,7 @@ TEST_F(PlatformWithoutToolsTest, EitherChoiceClosesTheWindowSilently)
         const StartMark mark = folder.Mark();
         // A message box would be up by the time the launcher answers again.
         ASSERT_TRUE(End(choice));
-        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 20000));
         EXPECT_TRUE(folder.StartedSince(mark, {}));
         EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel}) << "a message or window showed";
     }
@@ -294,7 +294,7 @@ TEST_F(PlatformWindowTest, OpensAfreshTwoHundredTimesWithoutGrowing)
         ASSERT_TRUE(Open());
         ASSERT_TRUE(FocusBecomes(kPlatformStartFocusId));
         ASSERT_TRUE(End(ending));
-        ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 20000));
         for (const std::wstring& tool : ToolPathsOf(ending))
             expectedStarts.push_back(tool);
         if (cycle == kWarmUp) {

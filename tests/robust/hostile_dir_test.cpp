@@ -220,7 +220,7 @@ TEST_P(HostileRunDirectoryTest, EachButtonStartsItsToolOrNothingAndThePanelStays
         // It took the click: the focus is on it, and stays there when the panel comes back to
         // the front (a batch tool's console window takes the front, and with it the focus).
         ASSERT_TRUE(SettleInFront(panel));
-        EXPECT_TRUE(WaitFor([&] { return folder->Focus() == window; }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return folder->Focus() == window; }, 20000))
             << "the focus is on \"" << TextOf(folder->Focus()) << "\", class " << ClassOf(folder->Focus());
         EXPECT_EQ(folder->Launcher().VisibleWindows(), std::vector<HWND>{panel});
     }

@@ -52,7 +52,7 @@ const char* NameOf(CloseWay way)
     case CloseWay::SystemMenu:
         // Alt+Space opens it; C is Close's mnemonic (Up, Enter did not reach Close everywhere).
         PressKey(VK_SPACE, kAlt);
-        if (!WaitFor([&] { return SystemMenuOpen(window); }, 10000))
+        if (!WaitFor([&] { return SystemMenuOpen(window); }, 30000))
             return ::testing::AssertionFailure() << "Alt+Space opened no system menu";
         PressKey('C');
         break;

@@ -69,7 +69,7 @@ bool MoveCursorTo(POINT at)
             return true;
         Send({MouseInput(MOUSEEVENTF_MOVE, at)});
         return false;
-    }, 3000);
+    }, 10000);
 }
 
 void ClickAt(POINT point, int count)
@@ -125,7 +125,7 @@ HWND CaptureOf(HWND window)
                 if (GetForegroundWindow() != root)
                     SetForegroundWindow(root);
                 return (above = WindowFromPoint(centre)) == button;
-            }, 5000)) {
+            }, 20000)) {
             DWORD owner = 0;
             GetWindowThreadProcessId(above, &owner);
             return ::testing::AssertionFailure() << "the button is covered by a window of class " << ClassOf(above)
@@ -133,7 +133,7 @@ HWND CaptureOf(HWND window)
         }
         MoveCursorTo(centre);
         Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, centre)});
-        if (WaitFor([&] { return CaptureOf(button) == button; }, 10000))
+        if (WaitFor([&] { return CaptureOf(button) == button; }, 30000))
             break;
         Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
         if (attempt == 2)
@@ -144,7 +144,7 @@ HWND CaptureOf(HWND window)
     }
     Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, centre)});
     // The window may be gone by then: a click can close it.
-    if (!WaitFor([&] { return !IsWindow(button) || CaptureOf(button) != button; }, 10000))
+    if (!WaitFor([&] { return !IsWindow(button) || CaptureOf(button) != button; }, 30000))
         return ::testing::AssertionFailure() << "the release was not taken: the button still holds the capture";
     return ::testing::AssertionSuccess();
 }

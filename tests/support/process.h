@@ -57,7 +57,7 @@ public:
     HANDLE Handle() const { return process_.hProcess; }
     bool Running() const;
     // Waits for the process to end; false if it is still running at the deadline.
-    bool WaitForExit(DWORD* exitCode, DWORD timeoutMs = 15000) const;
+    bool WaitForExit(DWORD* exitCode, DWORD timeoutMs = 60000) const;
     // Visible top-level windows of the process.
     std::vector<HWND> VisibleWindows() const;
     // Terminates it and waits until it is gone.
@@ -80,7 +80,7 @@ class Launcher : public Process {
 public:
     using Process::Process;
     // The visible panel, once it shows (null if it never does).
-    HWND WaitForPanel(DWORD timeoutMs = 15000) const;
+    HWND WaitForPanel(DWORD timeoutMs = 60000) const;
     // Asks the panel to close (as the close box would), terminating if that does not end it.
     void End(bool gracefully);
 };

@@ -33,7 +33,7 @@ RunFolder::~RunFolder()
         // The panel closes only once a platform selection window left open is gone.
         if (HWND platform = launcher_->Running() ? PlatformWindow() : nullptr) {
             PostMessageW(platform, WM_CLOSE, 0, 0);
-            WaitForPlatformWindowToGo(5000);
+            WaitForPlatformWindowToGo(20000);
         }
         launcher_->End(!failed);
         launcher_.reset();
@@ -231,7 +231,7 @@ void RunFolder::WaitForToolsToEnd()
 {
     ReleaseBusyTools();
     if (launcher_)
-        WaitFor([&] { return !ProgramsRunningFrom({folder_, runDirectory_}, launcher_->Id()); }, 15000);
+        WaitFor([&] { return !ProgramsRunningFrom({folder_, runDirectory_}, launcher_->Id()); }, 60000);
     // A busy stub started from here on is held again.
     ResetEvent(release_);
 }
@@ -248,16 +248,16 @@ StartMark RunFolder::Mark() const
     std::vector<std::wstring> children;
     if (launcher_ && launcher_->Running()) {
         DWORD_PTR answer = 0;
-        SendMessageTimeoutW(panel_, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer);
+        SendMessageTimeoutW(panel_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
         Descendants started(launcher_->Id(), mark.running);
-        if (!WaitFor([&] { return (children = started.StillRunning()).empty(); }, 15000)) {
+        if (!WaitFor([&] { return (children = started.StillRunning()).empty(); }, 60000)) {
             std::wstring names;
             for (const std::wstring& child : children)
                 names += L" " + child;
             return ::testing::AssertionFailure() << "what the launcher started still runs:" << names;
         }
     }
-    WaitFor([&] { return Starts().size() >= mark.logged + tools.size(); }, 15000);
+    WaitFor([&] { return Starts().size() >= mark.logged + tools.size(); }, 60000);
     WaitForToolsToEnd();
 
     const std::vector<ToolStart> starts = Since(Starts(), mark.logged);

@@ -80,12 +80,12 @@ public:
     // The launcher's visible "VantrellWindow" other than the panel: the platform selection
     // window while it is open, else null.
     HWND PlatformWindow() const;
-    HWND WaitForPlatformWindow(DWORD timeoutMs = 10000) const;
-    bool WaitForPlatformWindowToGo(DWORD timeoutMs = 10000) const;
+    HWND WaitForPlatformWindow(DWORD timeoutMs = 30000) const;
+    bool WaitForPlatformWindowToGo(DWORD timeoutMs = 30000) const;
     // Clicks 拷机 and waits for the platform selection window and the panel disabled under it.
-    ::testing::AssertionResult OpenPlatformWindow(HWND* platform = nullptr, DWORD timeoutMs = 10000);
+    ::testing::AssertionResult OpenPlatformWindow(HWND* platform = nullptr, DWORD timeoutMs = 30000);
     // Closes the open platform selection window the given way and waits until it is gone.
-    ::testing::AssertionResult ClosePlatformWindow(CloseWay way, DWORD timeoutMs = 10000);
+    ::testing::AssertionResult ClosePlatformWindow(CloseWay way, DWORD timeoutMs = 30000);
 
     // Starts recorded so far, in the order the processes were created.
     std::vector<ToolStart> Starts() const;

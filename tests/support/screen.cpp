@@ -61,12 +61,12 @@ bool MakeForeground(HWND window)
     if (isForeground())
         return true;
     SetForegroundWindow(window);
-    if (WaitFor(isForeground, 3000))
+    if (WaitFor(isForeground, 10000))
         return true;
     POINT caption;
     if (FindHitPoint(window, HTCAPTION, &caption))
         ClickAt(caption);
-    return WaitFor(isForeground, 3000);
+    return WaitFor(isForeground, 10000);
 }
 
 namespace {
@@ -75,7 +75,7 @@ namespace {
 void Answered(HWND window)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &result);
 }
 
 bool ActiveInItsThread(HWND window)

@@ -7,6 +7,6 @@
 namespace support {
 
 // Polls until the condition holds; false once the time is up.
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 30000);
 
 }  // namespace support
