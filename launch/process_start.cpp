@@ -7,8 +7,13 @@ BOOL CreateToolProcess(wchar_t* commandLine, STARTUPINFOW* startup, PROCESS_INFO
     return CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, startup, process);
 }
 
-void OpenWithShell(HWND owner, const wchar_t* file, const wchar_t* directory, int showCommand)
+void WaitForToolInputIdle(HANDLE process, DWORD milliseconds)
+{
+    WaitForInputIdle(process, milliseconds);
+}
+
+void OpenWithShell(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* directory, int showCommand)
 {
     // The result is deliberately not examined: a tool that cannot start shows nothing from us.
-    ShellExecuteW(owner, L"open", file, nullptr, directory, showCommand);
+    ShellExecuteW(owner, verb, file, nullptr, directory, showCommand);
 }

@@ -46,6 +46,10 @@ static_assert(sizeof kShowModes / sizeof kShowModes[0] == 6, "show modes run fro
 // application name, as here, the program's path within it is held to MAX_PATH besides.
 constexpr std::size_t kCommandLineCapacity = 32767;
 
+// How long a direct start waits for its tool to become ready for input: a click queued meanwhile
+// is taken after that, and a tool that never takes input holds the next click no longer.
+constexpr DWORD kInputIdleBoundMs = 1000;
+
 }  // namespace
 
 void FreeText(wchar_t* text)
@@ -154,7 +158,7 @@ bool RunProgram(const wchar_t* commandLine, bool wait, int showMode)
     if (wait)
         WaitForSingleObject(process.hProcess, INFINITE);
     else
-        WaitForInputIdle(process.hProcess, 1000);
+        WaitForToolInputIdle(process.hProcess, kInputIdleBoundMs);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
@@ -166,8 +170,10 @@ void ShellOpen(HWND owner, const wchar_t* file)
     DWORD attributes = GetFileAttributesW(file);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return;
-    // The folder is named, as an elevated start need not inherit ours.
-    OpenWithShell(owner, file, runFolder, ShellStartShowCommand(kDefaultShowMode));
+    // The folder is named, as an elevated start need not inherit ours. "open", not "runas": a
+    // tool that needs administrator rights brings its own consent prompt through its manifest;
+    // the launcher itself never asks for elevation.
+    OpenWithShell(owner, L"open", file, runFolder, ShellStartShowCommand(kDefaultShowMode));
 }
 
 void LaunchDirect(HWND owner, const wchar_t* relativeToolPath)

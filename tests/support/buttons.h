@@ -25,6 +25,12 @@ constexpr SIZE kPlatformWindowSize = {192, 107};
 
 // How the launcher starts a tool.
 enum class StartKind { Direct, Shell, Batch };
+// A direct start (the batch tool's too) waits this long at most for the tool to take input, so
+// a tool that never does holds the next click no longer.
+constexpr DWORD kInputIdleBoundMs = 1000;
+// A shell start opens its tool: a tool that needs administrator rights asks for them itself,
+// the launcher never does.
+constexpr wchar_t kShellVerb[] = L"open";
 
 struct Tool {
     const wchar_t* relativePath;  // below the run directory

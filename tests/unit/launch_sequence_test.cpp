@@ -2,6 +2,7 @@
 // sequence, watched through the text heap: two texts per launch, exactly sized, the run
 // directory released first, nothing left behind.
 #include "buttons.h"
+#include "paths.h"
 #include "counting_heap.h"
 #include "recording_process_start.h"
 #include "launch/tool_launcher.h"
@@ -20,19 +21,25 @@ const ButtonDefinition& PanelRow(int id)
     return 窗口_测试面板.buttons[(id - kFirstControlId) / kControlIdStep];
 }
 
-// How the tests' table says a tool starts, as the launcher hands it to the system.
-std::wstring Requested(bool throughShell, const std::wstring& program)
-{
-    return (throughShell ? L"through the shell: " : L"directly: ") + program;
-}
+// The test's own folder holds no tools, so a direct start would fail before the launcher's wait
+// for input idle, whose bound is part of how a tool starts. Here each direct start is made of
+// the stub tool built beside the test, with the command line the launcher asked for: named no
+// stub log, it records nothing and ends at once, so each start succeeds and the wait runs on a
+// real process without holding the test.
+class PanelTableTest : public testing::Test {
+protected:
+    void SetUp() override { DirectStartStandIn() = support::Join(support::BuildDirectory(), L"stub_tool.exe"); }
+    void TearDown() override { DirectStartStandIn().clear(); }
+};
 
 // The tests' table of buttons and the panel's own agree row by row: caption, place and the
-// tools a click starts, in order and in the way the table says. The other tests, drawn from the
-// tests' table, then reach every row of the panel as it is.
-TEST(PanelTableTest, HasARowForEachButtonOfTheTestsTable)
+// tools a click starts, in order and in the way the table says (the shell's verb; the bound of
+// a direct start's wait for input idle). The other tests, drawn from the tests' table, then
+// reach every row of the panel as it is.
+TEST_F(PanelTableTest, HasARowForEachButtonOfTheTestsTable)
 {
     ASSERT_EQ(static_cast<std::size_t>(窗口_测试面板.buttonCount), support::kPanelButtons.size());
-    InitRunDirectory();  // the test's own folder: it has no tools, so nothing starts
+    InitRunDirectory();  // the test's own folder
     wchar_t* runDirectory = GetRunDirectory();
     const std::wstring folder = runDirectory;
     FreeText(runDirectory);
@@ -45,19 +52,11 @@ TEST(PanelTableTest, HasARowForEachButtonOfTheTestsTable)
         EXPECT_EQ(row.left + row.width, button.client.right);
         EXPECT_EQ(row.top + row.height, button.client.bottom);
         if (button.tools.empty())
-            continue;  // 拷机 opens the platform window, which the behaviour tests follow
+            continue;  // 拷机 opens the platform window: PlatformTableTest (tests/window) compares its buttons
 
-        std::vector<std::wstring> expected, requested;
-        for (const support::Tool& tool : button.tools) {
-            const std::wstring path = folder + L"\\" + tool.relativePath;
-            expected.push_back(tool.kind == support::StartKind::Shell ? Requested(true, path)
-                                                                      : Requested(false, L"\"" + path + L"\""));
-        }
         StartRequests().clear();
         row.click();
-        for (const StartRequest& request : StartRequests())
-            requested.push_back(Requested(request.throughShell, request.program));
-        EXPECT_EQ(requested, expected);
+        EXPECT_EQ(DescribedRequests(), DescribedAsTheTableSays(button, folder));
     }
 }
 

@@ -1,4 +1,5 @@
-// Window loading, modal windows and icons, with real windows and direct calls.
+// Window loading, modal windows, icons and the platform window's table, with real windows and
+// direct calls.
 #include "app/frame.h"
 #include "launch/tool_launcher.h"
 #include "ui/window_loading.h"
@@ -6,6 +7,7 @@
 #include "support/buttons.h"
 #include "support/wait.h"
 #include "fixtures/counting_heap.h"
+#include "fixtures/recording_process_start.h"
 
 #include <windows.h>
 
@@ -60,6 +62,10 @@ class WindowLoading : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        static bool prepared = false;  // once per process, for every suite that stands on this one
+        if (prepared)
+            return;
+        prepared = true;
         InitRunDirectory();
         CreateHiddenOwner();
         MakeDefinitionsReady();
@@ -195,6 +201,36 @@ TEST_F(WindowLoading, EachLoadBuildsTheWindowAfresh)
         EXPECT_EQ(outer.bottom - outer.top, support::kPlatformWindowSize.cy);
         UnloadWindow(窗口_平台选择);
     }));
+}
+
+// The platform window's table and the tests' own agree row by row: caption, place and the tools
+// a click starts, in order and in the way the table says (the shell's verb). A click unloads
+// the window, which must be loaded for that; it is loaded here without the modal loop that 拷机
+// runs it in, which is no part of what a click starts. The test's own folder holds no tools:
+// the shell is asked all the same, and nothing starts.
+class PlatformTableTest : public WindowLoading {};
+
+TEST_F(PlatformTableTest, HasARowForEachButtonOfTheTestsTable)
+{
+    ASSERT_EQ(static_cast<std::size_t>(窗口_平台选择.buttonCount), support::kPlatformButtons.size());
+    wchar_t* runDirectory = GetRunDirectory();
+    const std::wstring folder = runDirectory;
+    FreeText(runDirectory);
+    for (const support::Button& button : support::kPlatformButtons) {
+        SCOPED_TRACE(testing::Message() << "id " << button.id);
+        const ButtonDefinition& row = 窗口_平台选择.buttons[(button.id - kFirstControlId) / kControlIdStep];
+        EXPECT_STREQ(row.caption, button.caption);
+        EXPECT_EQ(row.left, button.client.left);
+        EXPECT_EQ(row.top, button.client.top);
+        EXPECT_EQ(row.left + row.width, button.client.right);
+        EXPECT_EQ(row.top + row.height, button.client.bottom);
+
+        ASSERT_TRUE(LoadWindow(窗口_平台选择));
+        StartRequests().clear();
+        row.click();
+        EXPECT_EQ(DescribedRequests(), DescribedAsTheTableSays(button, folder));
+        ProcessWaitingMessages();  // the unload the click asked for
+    }
 }
 
 // A window built from a definition of the test's own, as the launcher builds its windows, in a
