@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -475,6 +477,58 @@ TEST_F(WindowLoading, ThePanelPaintsItsBackgroundInTheFaceColourOfTheMoment)
         FaceColour changed(colour);
         EXPECT_EQ(backgroundAfterRepaint(), colour);
     }
+}
+
+// How many more GDI objects the process can make: solid brushes made until the system refuses
+// one, then deleted again. Each object the process holds takes one from it, so its fall counts
+// what the code keeps, also where GetGuiResources counts nothing.
+int GdiHeadroom()
+{
+    std::vector<HBRUSH> probes;
+    for (HBRUSH brush; (brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56))) != nullptr;)
+        probes.push_back(brush);
+    for (HBRUSH brush : probes)
+        DeleteObject(brush);
+    return static_cast<int>(probes.size());
+}
+
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// A day's use paints both windows and opens the platform window again and again; above 96 DPI
+// each window's captions take a font made for them. None of it may keep a GDI object: Windows
+// stops a process at 10,000. Run on the DPI that VANTRELL_EXPECTED_DPI names, where it is set.
+TEST_F(WindowLoading, PaintsAndPlatformWindowCyclesKeepNoGdiObjects)
+{
+    const int dpi = ScreenDpi();
+    if (const char* expected = std::getenv("VANTRELL_EXPECTED_DPI"); expected != nullptr && *expected != '\0') {
+        ASSERT_EQ(dpi, std::atoi(expected)) << "the screen's DPI";
+    }
+
+    auto paint = [](HWND window) { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); };
+    auto use = [&](int cycles) {
+        for (int i = 0; i < cycles; ++i) {
+            paint(Panel());
+            ASSERT_TRUE(LoadModalAndRun(窗口_平台选择, [&] {
+                paint(WindowOf(窗口_平台选择));
+                UnloadWindow(窗口_平台选择);
+            }));
+        }
+    };
+    constexpr int kWarmUp = 10, kCycles = 200;
+    ASSERT_NO_FATAL_FAILURE(use(kWarmUp));
+    const int afterWarmUp = GdiHeadroom();
+    ASSERT_EQ(GdiHeadroom(), afterWarmUp) << "the headroom changed with nothing done, so it cannot count what is kept";
+    ASSERT_NO_FATAL_FAILURE(use(kCycles));
+    const int atEnd = GdiHeadroom();
+    std::printf("at %d DPI, room for %d more GDI objects after %d cycles of paints and the platform window, %d after %d more\n",
+                dpi, afterWarmUp, kWarmUp, atEnd, kCycles);
+    EXPECT_EQ(afterWarmUp - atEnd, 0) << "GDI objects kept over " << kCycles << " cycles";
 }
 
 // A click on the keyboard button, posted the way the button itself reports it.
