@@ -253,6 +253,38 @@ INSTANTIATE_TEST_SUITE_P(PlatformWindowEndings, PlatformEndingTest,
                          testing::Values(kCeleron, kAtom, kEscape, kAltF4, kCloseBox, kSystemMenu),
                          [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
+// A quit posted to the launcher's thread while the window's modal loop waits for messages ends
+// that loop and then the launcher: the panel's loop must see the quit too.
+TEST_F(PlatformWindowTest, AQuitWhileItIsOpenEndsTheLauncher)
+{
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(FocusBecomes(kPlatformStartFocusId));
+    // The quit must come while the modal loop waits for a message: one that comes while the loop
+    // handles a message is seen by the loop's own check before its next wait, another way out.
+    // The window's first messages (drawing, the mouse) are taken once the launcher wakes, as for a
+    // message it answers; with all drawn, one more answer comes after the last drawing, and the
+    // launcher waits.
+    auto answers = [&] {
+        DWORD_PTR answer = 0;
+        return SendMessageTimeoutW(platform, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer) != 0;
+    };
+    auto drawn = [&] {
+        for (HWND window : {panel, platform, PlatformButton(kAtomId), PlatformButton(kCeleronId)})
+            if (GetUpdateRect(window, nullptr, FALSE))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitFor([&] { return answers() && drawn(); }, 10000)) << "the launcher never drew its windows";
+    ASSERT_TRUE(answers()) << "the launcher does not answer";
+
+    ASSERT_TRUE(PostThreadMessageW(GetWindowThreadProcessId(platform, nullptr), WM_QUIT, 0, 0));
+    DWORD exitCode = 0;
+    ASSERT_TRUE(folder.Launcher().WaitForExit(&exitCode))
+        << "the launcher still runs after the quit; the platform window is "
+        << (IsWindow(platform) ? "still open" : "gone") << ", the panel " << (IsWindowEnabled(panel) ? "enabled" : "disabled");
+    EXPECT_EQ(Hex(exitCode), Hex(DWORD(0)));
+}
+
 RunFolderOptions WithoutTools()
 {
     RunFolderOptions options;

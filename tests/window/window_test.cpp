@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -323,6 +326,120 @@ TEST_F(WindowLoading, AWindowGrowsJustEnoughToHoldTheButtonsItsSizeCuts)
     }
 }
 
+// Presses of the buttons of the key test's window.
+int pressedCount = 0;
+void CountPress()
+{
+    ++pressedCount;
+}
+
+constexpr ButtonDefinition AsDefault(ButtonDefinition button)
+{
+    button.defaultButton = true;
+    return button;
+}
+
+// Tab moves the focus between the two, Enter presses the default one, Esc closes the window.
+constexpr ButtonDefinition kKeyButtons[] = {
+    AsDefault(PlainButton("default", L"default", 12, 8, 80, 30, CountPress)),
+    PlainButton("other", L"other", 100, 8, 80, 30, CountPress),
+};
+
+enum KeyModifier : unsigned { kPlain = 0, kShiftHeld = 1, kCtrlHeld = 2, kAltHeld = 4 };
+// What a key did, as the test sees it.
+constexpr char kNothing[] = "nothing", kMovesTheFocus[] = "moved the focus", kCloses[] = "closed the window",
+               kPresses[] = "pressed a button";
+
+struct KeyCase {
+    const char* name;
+    WORD key;
+    unsigned modifiers;
+    const char* effect;
+};
+
+const KeyCase kKeyCases[] = {
+    // Alone, each key does what the window's definition allows: so the key reaches the filter.
+    {"Tab", VK_TAB, kPlain, kMovesTheFocus},
+    {"Esc", VK_ESCAPE, kPlain, kCloses},
+    {"Enter", VK_RETURN, kPlain, kPresses},
+    // With Ctrl or Alt held the filter leaves them to the button, which ignores them.
+    {"Ctrl+Tab", VK_TAB, kCtrlHeld, kNothing},
+    {"Ctrl+Shift+Tab", VK_TAB, kCtrlHeld | kShiftHeld, kNothing},
+    {"Ctrl+Esc", VK_ESCAPE, kCtrlHeld, kNothing},
+    {"Ctrl+Enter", VK_RETURN, kCtrlHeld, kNothing},
+    {"Alt+Tab", VK_TAB, kAltHeld, kNothing},
+    {"Alt+Shift+Tab", VK_TAB, kAltHeld | kShiftHeld, kNothing},
+    {"Alt+Esc", VK_ESCAPE, kAltHeld, kNothing},
+    {"Alt+Enter", VK_RETURN, kAltHeld, kNothing},
+};
+
+// The thread's key state with the modifiers down, both the generic and the left key, as the
+// system keeps them while a hand holds them; the keys and mouse buttons otherwise all up.
+void HoldModifiers(unsigned modifiers)
+{
+    BYTE state[256] = {};
+    const struct {
+        unsigned bit;
+        BYTE keys[2];
+    } kModifierKeys[] = {{kShiftHeld, {VK_SHIFT, VK_LSHIFT}}, {kCtrlHeld, {VK_CONTROL, VK_LCONTROL}},
+                         {kAltHeld, {VK_MENU, VK_LMENU}}};
+    for (const auto& modifier : kModifierKeys)
+        if (modifiers & modifier.bit)
+            for (BYTE key : modifier.keys)
+                state[key] = 0x80;
+    SetKeyboardState(state);
+}
+
+bool ModifiersShowDown(unsigned modifiers)
+{
+    return (!(modifiers & kShiftHeld) || GetKeyState(VK_SHIFT) < 0) &&
+           (!(modifiers & kCtrlHeld) || GetKeyState(VK_CONTROL) < 0) &&
+           (!(modifiers & kAltHeld) || GetKeyState(VK_MENU) < 0);
+}
+
+// The key filter reads the modifiers held as the key is taken: Tab, Esc and Enter with Ctrl or Alt
+// are the button's, which does nothing with them. Each key goes to the focused button as the
+// system posts it (with Alt, as a system key), and the launcher's own loop takes it.
+TEST_F(WindowLoading, TabEscAndEnterWithCtrlOrAltArePassedOn)
+{
+    for (const KeyCase& keyCase : kKeyCases) {
+        SCOPED_TRACE(keyCase.name);
+        BuiltWindow window(PlainWindow("keys", L"keys", 220, 90, 窗口_测试面板.icon, 窗口_测试面板.iconLength,
+                                       kKeyButtons, std::size(kKeyButtons)));
+        ASSERT_NE(window.Window(), nullptr);
+        HWND focused = GetDlgItem(window.Window(), ControlId(0));
+        SetForegroundWindow(window.Window());
+        SetFocus(focused);
+        // The activation's late notices may reset the thread's key state; they come first.
+        ASSERT_TRUE(support::WaitFor([&] {
+            ProcessWaitingMessages();
+            return GetForegroundWindow() == window.Window() && GetFocus() == focused;
+        }, 5000)) << "the window never came to the front with the focus on its default button";
+        pressedCount = 0;
+
+        HoldModifiers(keyCase.modifiers);
+        const bool alt = (keyCase.modifiers & kAltHeld) != 0;
+        LPARAM keyData = 1 | static_cast<LPARAM>(MapVirtualKeyW(keyCase.key, MAPVK_VK_TO_VSC)) << 16;
+        if (alt)
+            keyData |= LPARAM(1) << 29;  // the context code: Alt is down
+        PostMessageW(focused, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, keyCase.key, keyData);
+        ProcessWaitingMessages();
+        const bool held = ModifiersShowDown(keyCase.modifiers);
+        HoldModifiers(kPlain);
+        ASSERT_TRUE(held) << "the thread's key state lost the modifiers while the key was taken";
+
+        std::string effect;
+        if (!IsWindow(window.Window()))
+            effect = kCloses;
+        else if (GetFocus() != focused)
+            effect = kMovesTheFocus;
+        if (pressedCount > 0)
+            effect += (effect.empty() ? "" : ", ") + std::string(kPresses);
+        EXPECT_EQ(effect.empty() ? kNothing : effect, keyCase.effect)
+            << "the focus on control " << GetDlgCtrlID(GetFocus()) << ", " << pressedCount << " presses";
+    }
+}
+
 // The bottom-up 32-bit pixels of an icon's colour image.
 std::vector<unsigned char> PixelsOf(HICON icon)
 {
@@ -396,6 +513,58 @@ TEST_F(WindowLoading, ThePanelPaintsItsBackgroundInTheFaceColourOfTheMoment)
         FaceColour changed(colour);
         EXPECT_EQ(backgroundAfterRepaint(), colour);
     }
+}
+
+// How many more GDI objects the process can make: solid brushes made until the system refuses
+// one, then deleted again. Each object the process holds takes one from it, so its fall counts
+// what the code keeps, also where GetGuiResources counts nothing.
+int GdiHeadroom()
+{
+    std::vector<HBRUSH> probes;
+    for (HBRUSH brush; (brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56))) != nullptr;)
+        probes.push_back(brush);
+    for (HBRUSH brush : probes)
+        DeleteObject(brush);
+    return static_cast<int>(probes.size());
+}
+
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// A day's use paints both windows and opens the platform window again and again; above 96 DPI
+// each window's captions take a font made for them. None of it may keep a GDI object: Windows
+// stops a process at 10,000. Run on the DPI that VANTRELL_EXPECTED_DPI names, where it is set.
+TEST_F(WindowLoading, PaintsAndPlatformWindowCyclesKeepNoGdiObjects)
+{
+    const int dpi = ScreenDpi();
+    if (const char* expected = std::getenv("VANTRELL_EXPECTED_DPI"); expected != nullptr && *expected != '\0') {
+        ASSERT_EQ(dpi, std::atoi(expected)) << "the screen's DPI";
+    }
+
+    auto paint = [](HWND window) { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); };
+    auto use = [&](int cycles) {
+        for (int i = 0; i < cycles; ++i) {
+            paint(Panel());
+            ASSERT_TRUE(LoadModalAndRun(窗口_平台选择, [&] {
+                paint(WindowOf(窗口_平台选择));
+                UnloadWindow(窗口_平台选择);
+            }));
+        }
+    };
+    constexpr int kWarmUp = 10, kCycles = 200;
+    ASSERT_NO_FATAL_FAILURE(use(kWarmUp));
+    const int afterWarmUp = GdiHeadroom();
+    ASSERT_EQ(GdiHeadroom(), afterWarmUp) << "the headroom changed with nothing done, so it cannot count what is kept";
+    ASSERT_NO_FATAL_FAILURE(use(kCycles));
+    const int atEnd = GdiHeadroom();
+    std::printf("at %d DPI, room for %d more GDI objects after %d cycles of paints and the platform window, %d after %d more\n",
+                dpi, afterWarmUp, kWarmUp, atEnd, kCycles);
+    EXPECT_EQ(afterWarmUp - atEnd, 0) << "GDI objects kept over " << kCycles << " cycles";
 }
 
 // A click on the keyboard button, posted the way the button itself reports it.
