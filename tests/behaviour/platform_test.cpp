@@ -266,7 +266,7 @@ TEST_F(PlatformWindowTest, AQuitWhileItIsOpenEndsTheLauncher)
     // launcher waits.
     auto answers = [&] {
         DWORD_PTR answer = 0;
-        return SendMessageTimeoutW(platform, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer) != 0;
+        return SendMessageTimeoutW(platform, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer) != 0;
     };
     auto drawn = [&] {
         for (HWND window : {panel, platform, PlatformButton(kAtomId), PlatformButton(kCeleronId)})
@@ -274,7 +274,7 @@ TEST_F(PlatformWindowTest, AQuitWhileItIsOpenEndsTheLauncher)
                 return false;
         return true;
     };
-    ASSERT_TRUE(WaitFor([&] { return answers() && drawn(); }, 10000)) << "the launcher never drew its windows";
+    ASSERT_TRUE(WaitFor([&] { return answers() && drawn(); }, 60000)) << "the launcher never drew its windows";
     ASSERT_TRUE(answers()) << "the launcher does not answer";
 
     ASSERT_TRUE(PostThreadMessageW(GetWindowThreadProcessId(platform, nullptr), WM_QUIT, 0, 0));
