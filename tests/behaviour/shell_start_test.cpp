@@ -1,6 +1,7 @@
 // What the shell is handed for a start: the window the technician clicked, as the owner of a
-// consent prompt, so that the prompt comes up in front of it; and the run folder, which an
-// elevated tool need not inherit. And the thread it is made on: in a single-threaded OLE
+// consent prompt, so that the prompt comes up in front of it; the run folder, which an elevated
+// tool need not inherit; and the verb "open", so that only a tool that needs administrator
+// rights brings a consent prompt. And the thread it is made on: in a single-threaded OLE
 // apartment, which the shell's extensions and prompts may need (a plain start works in any
 // apartment, so only the thread itself shows it). None of it shows from outside, so this uses the launcher's test build whose direct
 // starts fail as under UAC (every tool then goes through the shell) and which records each
@@ -26,6 +27,7 @@ struct ShellStart {
     std::wstring file;
     std::wstring apartment;  // "single-threaded", "none", "multithreaded"
     std::wstring ole;        // "OLE", "none", or why OLE cannot be initialised there
+    std::wstring verb;
 };
 
 std::vector<ShellStart> ReadShellLog(const std::wstring& path)
@@ -42,7 +44,8 @@ std::vector<ShellStart> ReadShellLog(const std::wstring& path)
         std::getline(fields, start.directory, L'\t');
         std::getline(fields, start.file, L'\t');
         std::getline(fields, start.apartment, L'\t');
-        std::getline(fields, start.ole);
+        std::getline(fields, start.ole, L'\t');
+        std::getline(fields, start.verb);
         starts.push_back(start);
     }
     return starts;
@@ -111,6 +114,7 @@ TEST(ShellStartTest, IsOwnedByTheClickedWindowRunsInTheRunFolderAndIsMadeInAnOle
         EXPECT_TRUE(SamePath(starts[i].file, expected[i].file)) << "file: " << starts[i].file;
         EXPECT_EQ(starts[i].apartment, L"single-threaded") << "the apartment the start was made in";
         EXPECT_EQ(starts[i].ole, L"OLE") << "OLE on that thread";
+        EXPECT_EQ(starts[i].verb, kShellVerb) << "the verb the shell was handed";
     }
 }
 
