@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(StockFontHeights, HeightAt96DpiTest,
                          testing::Values(HeightCase{-11, 96, -11}, HeightCase{-13, 120, -11},
                                          HeightCase{-16, 144, -11}, HeightCase{-21, 192, -11},
                                          HeightCase{-12, 96, -12}, HeightCase{-15, 120, -12},
-                                         HeightCase{-18, 144, -12}, HeightCase{-24, 192, -12}));
+                                         HeightCase{-18, 144, -12}, HeightCase{-24, 192, -12}),
+                         // Height13At120Dpi: a font 13 pixels high at 120 DPI
+                         [](const testing::TestParamInfo<HeightCase>& info) {
+                             return "Height" + std::to_string(-info.param.height) + "At" +
+                                    std::to_string(info.param.dpi) + "Dpi";
+                         });
 
 std::vector<int> TabOrderOf(const WindowDefinition& window)
 {
