@@ -1,10 +1,10 @@
 #include "launch/tool_launcher.h"
 
 #include "app/fatal_error.h"
-#include "launch/process_start.h"
-#include "launch/text_heap.h"
 
 #include <windows.h>
+#include <shellapi.h>
+
 #include <cstring>
 #include <cwchar>
 
@@ -18,9 +18,13 @@ std::size_t runDirectoryLength = 0;
 
 const wchar_t kOutOfMemory[] = L"内存不足，程序无法继续运行。";
 
+// ERROR_ELEVATION_REQUIRED, named only in the headers for Vista and later: a direct start of a
+// tool that needs administrator rights fails with it while UAC is on.
+constexpr DWORD kErrorElevationRequired = 740;
+
 wchar_t* AllocateText(std::size_t characters)
 {
-    wchar_t* text = static_cast<wchar_t*>(AllocateTextBlock(characters * sizeof(wchar_t)));
+    wchar_t* text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, characters * sizeof(wchar_t)));
     if (text == nullptr)
         FatalError(kOutOfMemory);
     return text;
@@ -55,7 +59,7 @@ constexpr DWORD kInputIdleBoundMs = 1000;
 void FreeText(wchar_t* text)
 {
     if (text != nullptr)
-        ReleaseTextBlock(text);
+        HeapFree(GetProcessHeap(), 0, text);
 }
 
 wchar_t* JoinTexts(const wchar_t* first, const wchar_t* second)
@@ -151,14 +155,14 @@ bool RunProgram(const wchar_t* commandLine, bool wait, int showMode)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(DirectStartShowWindow(showMode));
     PROCESS_INFORMATION process = {};
-    if (!CreateToolProcess(quoted, &startup, &process))
+    if (!CreateProcessW(nullptr, quoted, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
 
     // Either wait's outcome, a time-out included, changes nothing.
     if (wait)
         WaitForSingleObject(process.hProcess, INFINITE);
     else
-        WaitForToolInputIdle(process.hProcess, kInputIdleBoundMs);
+        WaitForInputIdle(process.hProcess, kInputIdleBoundMs);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
@@ -173,7 +177,8 @@ void ShellOpen(HWND owner, const wchar_t* file)
     // The folder is named, as an elevated start need not inherit ours. "open", not "runas": a
     // tool that needs administrator rights brings its own consent prompt through its manifest;
     // the launcher itself never asks for elevation.
-    OpenWithShell(owner, L"open", file, runFolder, ShellStartShowCommand(kDefaultShowMode));
+    // The result is deliberately not examined: a tool that cannot start shows nothing from us.
+    ShellExecuteW(owner, L"open", file, nullptr, runFolder, ShellStartShowCommand(kDefaultShowMode));
 }
 
 void LaunchDirect(HWND owner, const wchar_t* relativeToolPath)

@@ -1,5 +1,6 @@
-// Running out of memory: a launcher whose text heap fails after start-up shows an error
-// box when a button needs memory, and ends with exit code -1 once it is dismissed.
+// Running out of memory: the launcher, its first allocation after start-up's failed by the call
+// recorder, shows an error box when a button needs memory, and ends with exit code -1 once it
+// is dismissed.
 #include "buttons.h"
 #include "input.h"
 #include "pixels.h"
@@ -44,7 +45,7 @@ class FatalErrorTest : public testing::TestWithParam<Dismissal> {};
 TEST_P(FatalErrorTest, ShowsAnErrorBoxAndEndsWithExitCodeMinusOne)
 {
     RunFolderOptions options;
-    options.launcherBuild = L"Vantrell_failing_heap.exe";
+    options.faults = fault::FailAllocation(2);
     RunFolder folder(options);
     ASSERT_TRUE(folder.Start()) << "start-up's one allocation succeeds, so the panel shows";
 

@@ -7,8 +7,8 @@
 // read only by the launcher's own loops, so its row checks that Esc handed on by another loop
 // stays harmless.
 //
-// This uses the launcher's test build whose every shell start first runs a plain message loop
-// until the test lets it go; the test gives its second input, waits until that loop takes it,
+// The call recorder makes every shell start of the launcher first run a plain message loop
+// until the test lets it go (fault::kPumpingShell); the test gives its second input, waits until that loop takes it,
 // and only then lets the start go on (the loop finishes handing it on first).
 #include "buttons.h"
 #include "closing.h"
@@ -27,7 +27,7 @@ using namespace support;
 
 namespace {
 
-// The test build's loop, seen from outside: it begins at each shell start and runs until
+// The recorder's loop, seen from outside: it begins at each shell start and runs until
 // released; its log names each input it hands on.
 class ShellLoop {
 public:
@@ -148,7 +148,7 @@ TEST_P(InputDuringShellStartTest, StartsTheFirstClicksToolsOnceAndTheLauncherLiv
 {
     const Sequence& sequence = GetParam();
     RunFolderOptions options;
-    options.launcherBuild = L"Vantrell_pumping_shell.exe";
+    options.faults = fault::kPumpingShell;
     RunFolder folder(options);
     ShellLoop loop(FolderOf(folder.StubLogPath()));
     loop.Announce(true);

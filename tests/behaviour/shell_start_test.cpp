@@ -3,65 +3,21 @@
 // tool need not inherit; and the verb "open", so that only a tool that needs administrator
 // rights brings a consent prompt. And the thread it is made on: in a single-threaded OLE
 // apartment, which the shell's extensions and prompts may need (a plain start works in any
-// apartment, so only the thread itself shows it). None of it shows from outside, so this uses the launcher's test build whose direct
-// starts fail as under UAC (every tool then goes through the shell) and which records each
-// shell start in the file VANTRELL_SHELL_LOG names.
+// apartment, so only the thread itself shows it). None of it shows from outside, so the call
+// recorder records each shell start, and makes every direct start fail as under UAC, so that
+// every tool goes through the shell.
 #include "buttons.h"
 #include "input.h"
 #include "paths.h"
 #include "run_folder.h"
 #include "screen.h"
-#include "stub_log.h"
 #include "text.h"
 
 #include <cwchar>
-#include <sstream>
 
 using namespace support;
 
 namespace {
-
-struct ShellStart {
-    std::wstring owner;      // the owner window's handle, in hex
-    std::wstring directory;
-    std::wstring file;
-    std::wstring apartment;  // "single-threaded", "none", "multithreaded"
-    std::wstring ole;        // "OLE", "none", or why OLE cannot be initialised there
-    std::wstring verb;
-};
-
-std::vector<ShellStart> ReadShellLog(const std::wstring& path)
-{
-    std::vector<ShellStart> starts;
-    std::istringstream log(ReadAll(path));
-    std::string line;
-    while (std::getline(log, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::wstringstream fields(FromUtf8(line));
-        ShellStart start;
-        std::getline(fields, start.owner, L'\t');
-        std::getline(fields, start.directory, L'\t');
-        std::getline(fields, start.file, L'\t');
-        std::getline(fields, start.apartment, L'\t');
-        std::getline(fields, start.ole, L'\t');
-        std::getline(fields, start.verb);
-        starts.push_back(start);
-    }
-    return starts;
-}
-
-// A window handle as a number: only its low 32 bits count, so that the handle a 32-bit
-// launcher recorded compares with the one this program sees.
-unsigned long HandleNumber(const std::wstring& hex)
-{
-    return static_cast<unsigned long>(std::wcstoull(hex.c_str(), nullptr, 16));
-}
-
-unsigned long HandleNumber(HWND window)
-{
-    return HandleToULong(window);
-}
 
 // Clicks the button; its tools start, each once, in the run folder.
 void ClickAndExpectTools(RunFolder& folder, HWND window, const Button& button)
@@ -75,13 +31,9 @@ void ClickAndExpectTools(RunFolder& folder, HWND window, const Button& button)
 TEST(ShellStartTest, IsOwnedByTheClickedWindowRunsInTheRunFolderAndIsMadeInAnOleApartment)
 {
     RunFolderOptions options;
-    options.launcherBuild = L"Vantrell_elevation_required.exe";
+    options.faults = fault::kElevationRequired;
     RunFolder folder(options);
-    const std::wstring log = Join(FolderOf(folder.StubLogPath()), L"shell.log");
-    SetEnvironmentVariableW(L"VANTRELL_SHELL_LOG", log.c_str());
-    bool started = folder.Start();
-    SetEnvironmentVariableW(L"VANTRELL_SHELL_LOG", nullptr);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(folder.Start());
 
     struct Expected {
         HWND owner;
@@ -104,17 +56,18 @@ TEST(ShellStartTest, IsOwnedByTheClickedWindowRunsInTheRunFolderAndIsMadeInAnOle
     }
 
     // Each record is written before its start is made, so all are there once the tools ran.
-    const std::vector<ShellStart> starts = ReadShellLog(log);
-    ASSERT_EQ(starts.size(), expected.size()) << "shell starts recorded in " << log;
+    const std::vector<Call> starts = CallsNamed(folder.Calls(), {L"ShellExecuteW"});
+    ASSERT_EQ(starts.size(), expected.size()) << "shell starts recorded:" << Listed(starts);
     for (std::size_t i = 0; i < starts.size(); ++i) {
         SCOPED_TRACE(expected[i].file);
-        EXPECT_EQ(HandleNumber(starts[i].owner), HandleNumber(expected[i].owner))
-            << "owner " << starts[i].owner << " (the panel is " << Hex(HandleNumber(folder.Panel())) << ")";
-        EXPECT_TRUE(SamePath(starts[i].directory, folder.RunDirectory())) << "folder handed over: " << starts[i].directory;
-        EXPECT_TRUE(SamePath(starts[i].file, expected[i].file)) << "file: " << starts[i].file;
-        EXPECT_EQ(starts[i].apartment, L"single-threaded") << "the apartment the start was made in";
-        EXPECT_EQ(starts[i].ole, L"OLE") << "OLE on that thread";
-        EXPECT_EQ(starts[i].verb, kShellVerb) << "the verb the shell was handed";
+        EXPECT_EQ(HandleNumber(starts[i][L"owner"]), HandleNumber(expected[i].owner))
+            << "owner " << starts[i][L"owner"] << " (the panel is " << Hex(HandleNumber(folder.Panel())) << ")";
+        EXPECT_TRUE(SamePath(Unquoted(starts[i][L"directory"]), folder.RunDirectory()))
+            << "folder handed over: " << starts[i][L"directory"];
+        EXPECT_TRUE(SamePath(Unquoted(starts[i][L"file"]), expected[i].file)) << "file: " << starts[i][L"file"];
+        EXPECT_EQ(starts[i][L"apartment"], L"single-threaded") << "the apartment the start was made in";
+        EXPECT_EQ(starts[i][L"ole"], L"OLE") << "OLE on that thread";
+        EXPECT_EQ(starts[i][L"verb"], Quoted(kShellVerb)) << "the verb the shell was handed";
     }
 }
 

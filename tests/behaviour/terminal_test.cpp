@@ -86,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(RunFolderNames, AnyTerminalTest, testing::ValuesIn(kFol
 // ---- A tool that needs administrator rights ----------------------------------------------
 
 // Under UAC a direct start of such a tool fails with "elevation required"; the shell then asks
-// for consent and starts it. The test build's direct starts all fail that way.
+// for consent and starts it. The call recorder makes every direct start fail that way.
 TEST(ElevationRequiredTest, EveryToolStartsOnceThroughTheShellInTheRunDirectory)
 {
     RunFolderOptions options;
-    options.launcherBuild = L"Vantrell_elevation_required.exe";
+    options.faults = fault::kElevationRequired;
     RunFolder folder(options);
     ASSERT_TRUE(folder.Start());
     ExpectEachPanelToolStarts(folder);

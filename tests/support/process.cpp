@@ -157,7 +157,32 @@ private:
     std::vector<Member> members_;
 };
 
-Process::Process(const std::wstring& program, const std::wstring& currentDirectory)
+namespace {
+
+// Loads the library into the suspended process, through the injector of its architecture.
+bool Inject(DWORD processId, const std::wstring& library)
+{
+    const std::wstring injector = LauncherBuildPath(L"inject_recorder.exe");
+    std::wstring commandLine = L"\"" + injector + L"\" " + std::to_wstring(processId) + L" \"" + library + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(injector.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return false;
+    // Its own bound on the load ends it first.
+    DWORD exitCode = 1;
+    bool ended = WaitForSingleObject(started.hProcess, 300000) == WAIT_OBJECT_0;
+    GetExitCodeProcess(started.hProcess, &exitCode);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return ended && exitCode == 0;
+}
+
+}  // namespace
+
+Process::Process(const std::wstring& program, const std::wstring& currentDirectory,
+                 const std::wstring& injectedLibrary)
 {
     std::wstring commandLine = L"\"" + program + L"\"";
     STARTUPINFOW startup = {};
@@ -176,6 +201,18 @@ Process::Process(const std::wstring& program, const std::wstring& currentDirecto
         watch_.reset();
         CloseHandle(job_);
         job_ = nullptr;
+    }
+    if (!injectedLibrary.empty() && !Inject(process_.dwProcessId, injectedLibrary)) {
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, 10000);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+        process_ = {};
+        watch_.reset();
+        if (job_ != nullptr)
+            CloseHandle(job_);
+        job_ = nullptr;
+        return;
     }
     AllowSetForegroundWindow(process_.dwProcessId);
     ResumeThread(process_.hThread);

@@ -45,8 +45,12 @@ class JobWatch;
 // A program this test started; terminated with the object if it still runs.
 class Process {
 public:
-    // Starts the program with the given current directory (the test's own if empty).
-    explicit Process(const std::wstring& program, const std::wstring& currentDirectory = L"");
+    // Starts the program with the given current directory (the test's own if empty). With a
+    // library named, the library is loaded into it before its first instruction runs
+    // (inject_recorder.exe, of the program's architecture, found where LauncherBuildPath looks);
+    // if that fails, the program is ended and counts as not started.
+    explicit Process(const std::wstring& program, const std::wstring& currentDirectory = L"",
+                     const std::wstring& injectedLibrary = L"");
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     ~Process();

@@ -15,10 +15,13 @@ namespace support {
 RunFolder::RunFolder(const RunFolderOptions& options)
     : releaseName_(L"VantrellStubRelease-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                    std::to_wstring(GetTickCount())),
-      release_(CreateEventW(nullptr, TRUE, FALSE, releaseName_.c_str()))
+      release_(CreateEventW(nullptr, TRUE, FALSE, releaseName_.c_str())),
+      recordCalls_(options.recordCalls || !options.faults.empty()),
+      faults_(options.faults)
 {
     folder_ = scratch_.NewTempFolder();
     log_ = Join(folder_, L"stub.log");
+    callLog_ = Join(folder_, L"calls.log");
     runDirectory_ = options.onDrive.empty() ? Join(folder_, options.runFolderName) : options.onDrive + L"\\";
     Install(options);
 }
@@ -46,7 +49,7 @@ void RunFolder::Install(const RunFolderOptions& options)
     const std::wstring build = BuildDirectory(), stub = Join(build, L"stub_tool.exe");
     const std::wstring launcher = Join(runDirectory_, L"Vantrell.exe");
     scratch_.MakeFolder(runDirectory_);
-    scratch_.Copy(LauncherBuildPath(options.launcherBuild), launcher);
+    scratch_.Copy(LauncherBuildPath(L"Vantrell.exe"), launcher);
 
     // The batch tool records itself through a stub kept outside the run directory.
     recorder_ = Join(folder_, L"recorder\\stub_tool.exe");
@@ -107,17 +110,33 @@ std::string RunFolder::BatchRecorderText() const
     return "@echo off\r\n\"" + InCodePage(recorder_, CP_OEMCP) + "\" \"%~f0\"\r\n";
 }
 
-bool RunFolder::Start()
+bool RunFolder::Launch()
 {
     SetEnvironmentVariableW(kStubLogVariable, log_.c_str());
     SetEnvironmentVariableW(L"VANTRELL_STUB_RELEASE", releaseName_.c_str());
+    if (recordCalls_) {
+        SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", callLog_.c_str());
+        SetEnvironmentVariableW(L"VANTRELL_FAULTS", faults_.empty() ? nullptr : faults_.c_str());
+    }
     // Started from elsewhere, so that the run directory must come from the launcher itself.
     const std::wstring program = Join(runDirectory_, L"Vantrell.exe");
-    launcher_ = std::make_unique<support::Launcher>(program, folder_);
+    const std::wstring recorder = recordCalls_ ? LauncherBuildPath(L"call_recorder.dll") : L"";
+    launcher_ = std::make_unique<support::Launcher>(program, folder_, recorder);
+    const DWORD error = GetLastError();
+    SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", nullptr);
+    SetEnvironmentVariableW(L"VANTRELL_FAULTS", nullptr);
     if (!launcher_->Started()) {
-        ADD_FAILURE() << "could not start " << program << " (error " << GetLastError() << ")";
+        ADD_FAILURE() << "could not start " << program << (recordCalls_ ? " with the call recorder" : "")
+                      << " (error " << error << ")";
         return false;
     }
+    return true;
+}
+
+bool RunFolder::Start()
+{
+    if (!Launch())
+        return false;
     panel_ = launcher_->WaitForPanel();
     if (panel_ == nullptr) {
         DWORD exitCode = 0;

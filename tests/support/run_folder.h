@@ -4,6 +4,7 @@
 #pragma once
 
 #include "buttons.h"
+#include "call_log.h"
 #include "closing.h"
 #include "process.h"
 #include "scratch.h"
@@ -28,9 +29,12 @@ struct RunFolderOptions {
     bool withTools = true;                          // false: no "POS Test Tools" folder at all
     std::wstring busyTool;                          // a tool path that gets the busy stub below
     std::wstring busyStub = L"stub_busy_tool.exe";  // never idle until released, or stub_late_ready_tool.exe
-    std::wstring launcherBuild = L"Vantrell.exe";   // which build of the launcher to copy
     ToolForm toolForm = ToolForm::Stub;             // with the tool folders in place
     bool readOnly = false;  // the run directory, tool folders and tools marked read-only
+    // The call recorder loaded into the launcher: its calls recorded (Calls), and these faults
+    // (fault::..., separated by ';') injected. Without it the launcher runs as it ships, alone.
+    bool recordCalls = false;
+    std::wstring faults;
 };
 
 // What one start of a tool left in the log.
@@ -64,6 +68,8 @@ public:
 
     // Starts the launcher and waits for its panel; false (with the reason recorded) if none shows.
     bool Start();
+    // Starts the launcher only; false (with the reason recorded) if it could not be started.
+    bool Launch();
 
     const std::wstring& RunDirectory() const { return runDirectory_; }
     std::wstring ToolPath(const Tool& tool) const;
@@ -71,6 +77,8 @@ public:
     std::vector<std::wstring> ToolPaths(const Button& button) const;
     const std::vector<std::wstring>& Decoys() const { return decoys_; }
     const std::wstring& StubLogPath() const { return log_; }
+    // What the recorder has recorded so far, with recordCalls or faults set.
+    std::vector<Call> Calls() const { return ReadCalls(callLog_); }
 
     support::Launcher& Launcher() { return *launcher_; }
     HWND Panel() const { return panel_; }
@@ -118,7 +126,9 @@ private:
     std::string BatchRecorderText() const;
 
     Scratch scratch_;
-    std::wstring folder_, runDirectory_, log_, recorder_, releaseName_;
+    bool recordCalls_;
+    std::wstring faults_;
+    std::wstring folder_, runDirectory_, log_, callLog_, recorder_, releaseName_;
     HANDLE release_;  // set: the busy stub ends
     std::vector<std::wstring> decoys_;
     mutable std::map<std::wstring, bool> isRecorder_;  // module -> whether it is the batch's recorder

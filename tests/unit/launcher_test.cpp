@@ -1,4 +1,4 @@
-#include "counting_heap.h"
+#include "call_log.h"
 #include "launch/tool_launcher.h"
 
 #include <windows.h>
@@ -22,12 +22,15 @@ class JoinTextsTest : public testing::TestWithParam<JoinCase> {};
 TEST_P(JoinTextsTest, JoinsWithoutAddingOrRemovingSeparators)
 {
     const JoinCase& c = GetParam();
-    HeapEvents().clear();
+    support::RecordedHere recorded;
     wchar_t* joined = JoinTexts(c.first, c.second);
     ASSERT_NE(joined, nullptr);  // never null, not even for two empty pieces
     EXPECT_STREQ(joined, c.joined);
-    ASSERT_EQ(HeapEvents().size(), 1u) << "one allocation";
-    EXPECT_EQ(HeapEvents()[0].bytes, (std::wcslen(c.joined) + 1) * sizeof(wchar_t)) << "of the exact size";
+    const std::vector<support::Call> heap = support::CallsNamed(recorded.Calls(), {L"HeapAlloc", L"HeapFree"});
+    ASSERT_EQ(heap.size(), 1u) << "one allocation:" << support::Listed(heap);
+    EXPECT_EQ(heap[0].name, L"HeapAlloc");
+    EXPECT_EQ(heap[0][L"heap"], L"process");
+    EXPECT_EQ(heap[0][L"bytes"], std::to_wstring((std::wcslen(c.joined) + 1) * sizeof(wchar_t))) << "of the exact size";
     FreeText(joined);
 }
 
@@ -46,9 +49,10 @@ INSTANTIATE_TEST_SUITE_P(TextPieces, JoinTextsTest,
 
 TEST(FreeTextTest, NullReleasesNothing)
 {
-    HeapEvents().clear();
+    support::RecordedHere recorded;
     FreeText(nullptr);
-    EXPECT_TRUE(HeapEvents().empty());
+    const std::vector<support::Call> heap = support::CallsNamed(recorded.Calls(), {L"HeapAlloc", L"HeapFree"});
+    EXPECT_TRUE(heap.empty()) << support::Listed(heap);
 }
 
 struct CutCase {

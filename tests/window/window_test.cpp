@@ -1,13 +1,11 @@
-// Window loading, modal windows, icons and the platform window's table, with real windows and
-// direct calls.
+// Window loading, modal windows and icons, with real windows and direct calls.
 #include "app/frame.h"
 #include "launch/tool_launcher.h"
 #include "ui/window_loading.h"
 #include "ui/window_definition.h"
 #include "support/buttons.h"
 #include "support/wait.h"
-#include "fixtures/counting_heap.h"
-#include "fixtures/recording_process_start.h"
+#include "support/call_log.h"
 
 #include <windows.h>
 
@@ -204,36 +202,6 @@ TEST_F(WindowLoading, EachLoadBuildsTheWindowAfresh)
         EXPECT_EQ(outer.bottom - outer.top, support::kPlatformWindowSize.cy);
         UnloadWindow(窗口_平台选择);
     }));
-}
-
-// The platform window's table and the tests' own agree row by row: caption, place and the tools
-// a click starts, in order and in the way the table says (the shell's verb). A click unloads
-// the window, which must be loaded for that; it is loaded here without the modal loop that 拷机
-// runs it in, which is no part of what a click starts. The test's own folder holds no tools:
-// the shell is asked all the same, and nothing starts.
-class PlatformTableTest : public WindowLoading {};
-
-TEST_F(PlatformTableTest, HasARowForEachButtonOfTheTestsTable)
-{
-    ASSERT_EQ(static_cast<std::size_t>(窗口_平台选择.buttonCount), support::kPlatformButtons.size());
-    wchar_t* runDirectory = GetRunDirectory();
-    const std::wstring folder = runDirectory;
-    FreeText(runDirectory);
-    for (const support::Button& button : support::kPlatformButtons) {
-        SCOPED_TRACE(testing::Message() << "id " << button.id);
-        const ButtonDefinition& row = 窗口_平台选择.buttons[(button.id - kFirstControlId) / kControlIdStep];
-        EXPECT_STREQ(row.caption, button.caption);
-        EXPECT_EQ(row.left, button.client.left);
-        EXPECT_EQ(row.top, button.client.top);
-        EXPECT_EQ(row.left + row.width, button.client.right);
-        EXPECT_EQ(row.top + row.height, button.client.bottom);
-
-        ASSERT_TRUE(LoadWindow(窗口_平台选择));
-        StartRequests().clear();
-        row.click();
-        EXPECT_EQ(DescribedRequests(), DescribedAsTheTableSays(button, folder));
-        ProcessWaitingMessages();  // the unload the click asked for
-    }
 }
 
 // A window built from a definition of the test's own, as the launcher builds its windows, in a
@@ -585,13 +553,12 @@ LRESULT CALLBACK ClickDuringCreation(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A launch takes two text blocks; counting them shows whether the click's handler ran.
+// A launch takes two text blocks; counting them, with the call recorder loaded into this test
+// program, shows whether the click's handler ran.
 std::size_t Allocations()
 {
-    std::size_t count = 0;
-    for (const HeapEvent& event : HeapEvents())
-        count += event.allocation;
-    return count;
+    static support::RecordedHere recorded;
+    return support::CallsNamed(recorded.Calls(), {L"HeapAlloc"}).size();
 }
 
 TEST_F(WindowLoading, AClickWaitingBeforeALoadIsHandledOneArrivingDuringItIsDropped)

@@ -1,0 +1,122 @@
+#include "call_log.h"
+
+#include "paths.h"
+#include "stub_log.h"
+#include "text.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace support {
+
+std::wstring Call::operator[](const std::wstring& arg) const
+{
+    auto found = args.find(arg);
+    return found != args.end() ? found->second : L"(missing)";
+}
+
+std::vector<Call> ReadCalls(const std::wstring& path)
+{
+    std::vector<Call> calls;
+    const std::wstring log = FromUtf8(ReadAll(path));
+    // A record is whole once its line end is written: the launcher may be half way through one.
+    for (std::size_t begin = 0, end; (end = log.find(L"\r\n", begin)) != std::wstring::npos; begin = end + 2) {
+        const std::wstring line = log.substr(begin, end - begin);
+        Call call;
+        std::size_t field = line.find(L'\t');
+        call.name = line.substr(0, field);
+        while (field != std::wstring::npos) {
+            const std::size_t next = line.find(L'\t', field + 1);
+            const std::wstring text = line.substr(field + 1, next == std::wstring::npos ? std::wstring::npos : next - field - 1);
+            const std::size_t equals = text.find(L'=');
+            call.args[text.substr(0, equals)] = equals == std::wstring::npos ? L"" : text.substr(equals + 1);
+            field = next;
+        }
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+std::vector<Call> CallsNamed(const std::vector<Call>& calls, const std::vector<std::wstring>& names)
+{
+    std::vector<Call> named;
+    for (const Call& call : calls)
+        if (std::find(names.begin(), names.end(), call.name) != names.end())
+            named.push_back(call);
+    return named;
+}
+
+std::vector<Call> CallsSince(const std::vector<Call>& calls, std::size_t from)
+{
+    return std::vector<Call>(calls.begin() + std::min(from, calls.size()), calls.end());
+}
+
+std::wstring Listed(const std::vector<Call>& calls)
+{
+    std::wstring text;
+    for (const Call& call : calls) {
+        text += L"\n  " + call.name;
+        for (const auto& [arg, value] : call.args)
+            text += L" " + arg + L"=" + value;
+    }
+    return text.empty() ? L" none" : text;
+}
+
+std::wstring Quoted(const std::wstring& text)
+{
+    return L"\"" + text + L"\"";
+}
+
+std::wstring Unquoted(const std::wstring& recorded)
+{
+    if (recorded.size() >= 2 && recorded.front() == L'"' && recorded.back() == L'"')
+        return recorded.substr(1, recorded.size() - 2);
+    return recorded;
+}
+
+unsigned long HandleNumber(const std::wstring& recorded)
+{
+    return static_cast<unsigned long>(std::wcstoull(recorded.c_str(), nullptr, 16));
+}
+
+unsigned long HandleNumber(HWND window)
+{
+    return HandleToULong(window);
+}
+
+RecordedHere::RecordedHere()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    log_ = Join(temp, L"vantrell-calls-" + std::to_wstring(GetCurrentProcessId()) + L".log");
+    // The recorder reads the variable once, as it loads: the first use in the process.
+    if (GetModuleHandleW(L"call_recorder.dll") == nullptr) {
+        SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", log_.c_str());
+        LoadLibraryW(Join(BuildDirectory(), L"call_recorder.dll").c_str());
+        SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", nullptr);
+    }
+    Clear();
+}
+
+void RecordedHere::Clear()
+{
+    DeleteFileW(log_.c_str());
+}
+
+std::vector<Call> RecordedHere::Calls() const
+{
+    return ReadCalls(log_);
+}
+
+namespace fault {
+const wchar_t kElevationRequired[] = L"elevation-required";
+const wchar_t kPumpingShell[] = L"pumping-shell";
+const wchar_t kFailIcon[] = L"fail-icon";
+const wchar_t kFailFont[] = L"fail-font";
+std::wstring FailAllocation(int n) { return L"fail-allocation=" + std::to_wstring(n); }
+std::wstring FailWindow(const std::wstring& name) { return L"fail-window=" + name; }
+}  // namespace fault
+
+}  // namespace support
