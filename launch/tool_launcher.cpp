@@ -176,8 +176,8 @@ void ShellOpen(HWND owner, const wchar_t* file)
         return;
     // The folder is named, as an elevated start need not inherit ours. "open", not "runas": a
     // tool that needs administrator rights brings its own consent prompt through its manifest;
-    // the launcher itself never asks for elevation.
-    // The result is deliberately not examined: a tool that cannot start shows nothing from us.
+    // the launcher itself never asks for elevation. The result is deliberately not examined: a
+    // tool that cannot start shows nothing from us.
     ShellExecuteW(owner, L"open", file, nullptr, runFolder, ShellStartShowCommand(kDefaultShowMode));
 }
 

@@ -1,9 +1,11 @@
 // Both windows on a screen of more than 96 DPI, as XP at "large fonts" or Vista and 7 at 125 %
 // show them: the windows and buttons keep their designed pixels, and every caption stands
-// whole on one line inside its button. The run's screen DPI is named by VANTRELL_EXPECTED_DPI
+// whole on one line inside its button; where the font for that cannot be made, the buttons
+// take the stock font. The run's screen DPI is named by VANTRELL_EXPECTED_DPI
 // (96 when unset).
 #include "button_layout.h"
 #include "buttons.h"
+#include "call_log.h"
 #include "input.h"
 #include "pixels.h"
 #include "run_folder.h"
@@ -235,6 +237,36 @@ TEST_F(DpiTest, EveryCaptionStandsWholeOnOneLineInsideItsButton)
                 << Utf8(button.caption) << " (at most " << linesAllowed << " line(s)): " << look;
         }
     }
+}
+
+// The caption font at this DPI made to fail (by the call recorder): each button of both windows
+// still has its caption, and is handed the stock font rather than none (which would leave the
+// system's bitmap font drawing it). Handed over, as the font a button holds cannot be asked
+// for from another process here.
+TEST_F(DpiTest, WithoutItsCaptionFontEveryButtonIsHandedTheStockFont)
+{
+    if (ScreenDpi() == 96)
+        GTEST_SKIP() << "at 96 DPI the captions take the stock font itself: no font is made";
+    RunFolderOptions options;
+    options.faults = fault::kFailFont;
+    RunFolder failing(options);
+    ASSERT_TRUE(failing.Start());
+    HWND platform = nullptr;
+    ASSERT_TRUE(failing.OpenPlatformWindow(&platform));
+    ExpectButtonsAsDefined(failing.Panel(), kPanelButtons);
+    ExpectButtonsAsDefined(platform, kPlatformButtons);
+
+    const std::vector<Call> calls = failing.Calls();
+    const std::vector<Call> fonts = CallsNamed(calls, {L"CreateFontIndirectW"});
+    ASSERT_FALSE(fonts.empty()) << "no caption font was asked for";
+    for (const Call& font : fonts)
+        EXPECT_EQ(font[L"result"], L"(null)") << "the font was made after all";
+    // Both windows and their nine buttons.
+    const std::vector<Call> handed = CallsNamed(calls, {L"SendMessageW"});
+    EXPECT_EQ(handed.size(), 2 + kPanelButtons.size() + kPlatformButtons.size()) << Listed(handed);
+    for (const Call& call : handed)
+        EXPECT_EQ(call[L"font"], L"the stock font") << "handed to window " << call[L"window"];
+    ASSERT_TRUE(failing.ClosePlatformWindow(CloseWay::Escape));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Long runs through real input: every launching button and both platform buttons in turn,
 // and the platform selection window opened and closed every way there is. Each click must
 // start exactly its tools, once, in click order; no window may be left behind; memory stays
-// flat. VANTRELL_SOAK_LAUNCHES and VANTRELL_SOAK_CYCLES choose the length.
+// flat; and no handle a start returned is still open when the launcher ends (the call recorder
+// in the launcher keeps count). VANTRELL_SOAK_LAUNCHES and VANTRELL_SOAK_CYCLES choose the length.
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
@@ -103,8 +104,15 @@ protected:
         return figures;
     }
 
+    static RunFolderOptions Recorded()
+    {
+        RunFolderOptions options;
+        options.recordCalls = true;
+        return options;
+    }
+
     const std::vector<Launch> launches = EveryLaunch();
-    RunFolder folder;
+    RunFolder folder{Recorded()};
     HWND panel = nullptr;
     long long lastStamp = 0;
     std::size_t startsExpected = 0;
@@ -158,7 +166,10 @@ TEST_F(Soak, LaunchesAndWindowCyclesLeaveNothingBehind)
     EXPECT_LE(end.workingSet, warm.workingSet + kMemoryBound) << "the working set grew";
 
     // Still the launcher of the first minute: Esc ends it with 0.
-    EXPECT_TRUE(folder.EndsWhenClosed(CloseWay::Escape));
+    ASSERT_TRUE(folder.EndsWhenClosed(CloseWay::Escape));
+    const std::vector<Call> exits = CallsNamed(folder.Calls(), {L"Exit"});
+    ASSERT_EQ(exits.size(), 1u) << "the recorder saw the launcher end " << exits.size() << " times";
+    EXPECT_EQ(exits[0][L"openStartHandles"], L"0") << "still open when the launcher ended: " << exits[0][L"open"];
 }
 
 }  // namespace

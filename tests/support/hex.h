@@ -1,4 +1,4 @@
-// Numbers as hexadecimal text, for the tests and for the logs the launcher's test builds write:
+// Numbers as hexadecimal text, for the tests and for the call recorder's log:
 // every digit the type holds ("0x0000002A" for a DWORD), so that styles and exit codes compared
 // as text show every flag in a failure, and a log's numbers read back with wcstoull(text, 16).
 #pragma once

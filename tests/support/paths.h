@@ -8,8 +8,8 @@ namespace support {
 
 // The folder of this test program; the stub tools and the other test programs are built beside it.
 std::wstring BuildDirectory();
-// The launcher build of that name ("Vantrell.exe", "Vantrell_failing_heap.exe") to copy into a
-// run folder: beside the test program, or in the folder VANTRELL_LAUNCHER_DIR names.
+// The launcher's file of that name ("Vantrell.exe", "call_recorder.dll", "inject_recorder.exe"):
+// beside the test program, or in the folder VANTRELL_LAUNCHER_DIR names (the 32-bit ones).
 std::wstring LauncherBuildPath(const std::wstring& build);
 
 // The writable drive whose root the drive-root tests use ("R:"), named by
