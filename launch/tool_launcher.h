@@ -1,6 +1,6 @@
 // Finds the test tools beside the executable and starts them. Nothing of a started tool is kept
-// or examined: a direct start waits at most 1000 ms (kInputIdleBoundMs) for the tool to become
-// idle, then lets it go.
+// or examined: a launch's direct start (RunProgram without wait) waits at most 1000 ms
+// (kInputIdleBoundMs) for the tool to become idle, then lets it go.
 #pragma once
 
 #include <windows.h>

@@ -12,8 +12,8 @@ HWND CreateButtonFromDefinition(HWND window, const ButtonDefinition& button, int
 
 // For the system's windows: consumes Tab and Shift+Tab, which move the focus; Enter and Esc
 // only pressed alone, and only as the window's definition allows: Enter with a default button or
-// enterMovesFocus, Esc with escCloses. Any other key, or Ctrl or Alt held: false, the message
-// goes on.
+// enterMovesFocus, Esc with escCloses. Any other key, Ctrl or Alt held, or a key for a disabled
+// window: false, the message goes on.
 bool FilterKey(const MSG& msg);
 
 // (screen - size) / 2, truncated toward zero: negative once the window is two or more pixels

@@ -12,8 +12,8 @@ std::wstring BuildDirectory();
 // beside the test program, or in the folder VANTRELL_LAUNCHER_DIR names (the 32-bit ones).
 std::wstring LauncherBuildPath(const std::wstring& build);
 
-// The writable drive whose root the drive-root tests use ("R:"), named by
-// VANTRELL_TEST_ROOT_DRIVE; "" when there is none.
+// The drive whose root the drive-root tests use ("R:"), as VANTRELL_TEST_ROOT_DRIVE names it
+// (the scripts name a writable one); "" when it is not set.
 std::wstring TestRootDrive();
 // directory + '\' + name, without doubling the separator after a drive root ("R:\").
 std::wstring Join(const std::wstring& directory, const std::wstring& name);
