@@ -35,6 +35,7 @@ constexpr ButtonDefinition kButtons[] = {
     PlainButton("按钮_客显", L"客显测试", 100, 10, 80, 32, 按钮_客显_Click),
 };
 static_assert(std::size(kButtons) == 7, "the panel has seven buttons, ids 100 to 160");
+static_assert(std::size(kButtons) <= kMaxButtons, "the window layer orders at most kMaxButtons buttons");
 
 constexpr int 按钮_拷机_Id = ControlId(0);
 constexpr int 按钮_显示器_Id = ControlId(1);

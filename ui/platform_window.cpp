@@ -30,6 +30,7 @@ constexpr ButtonDefinition kButtons[] = {
     PlainButton("按钮_Atom", L"Atom CPU", 8, 24, 80, 32, 按钮_Atom_Click),
 };
 static_assert(std::size(kButtons) == 2, "two platforms, ids 100 and 110");
+static_assert(std::size(kButtons) <= kMaxButtons, "the window layer orders at most kMaxButtons buttons");
 
 constexpr int 按钮_Celeron_Id = ControlId(0);
 constexpr int 按钮_Atom_Id = ControlId(1);

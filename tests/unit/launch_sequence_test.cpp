@@ -14,10 +14,13 @@
 
 namespace {
 
-// The panel's row that a control id names (ids follow definition order).
-const ButtonDefinition& PanelRow(int id)
+// The panel's row that a control id names (ids follow definition order); null if none does.
+const ButtonDefinition* PanelRow(int id)
 {
-    return 窗口_测试面板.buttons[(id - kFirstControlId) / kControlIdStep];
+    const int index = (id - kFirstControlId) / kControlIdStep;
+    if (id < kFirstControlId || (id - kFirstControlId) % kControlIdStep != 0 || index >= 窗口_测试面板.buttonCount)
+        return nullptr;
+    return &窗口_测试面板.buttons[index];
 }
 
 class LaunchSequenceTest : public testing::TestWithParam<support::Button> {
@@ -33,7 +36,9 @@ protected:
 
 TEST_P(LaunchSequenceTest, MakesTwoTextsAndReleasesThemInOrder)
 {
-    const ButtonDefinition& button = PanelRow(GetParam().id);
+    const ButtonDefinition* row = PanelRow(GetParam().id);
+    ASSERT_NE(row, nullptr) << "the panel has no button with the id " << GetParam().id;
+    const ButtonDefinition& button = *row;
     button.click();
 
     const std::vector<support::Call> events = support::CallsNamed(recorded.Calls(), {L"HeapAlloc", L"HeapFree"});
