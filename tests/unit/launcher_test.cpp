@@ -145,4 +145,23 @@ TEST(RunProgramTest, AMissingProgramIsReportedAsNotStarted)
     EXPECT_FALSE(RunProgram(L"", false));
 }
 
+// Quoted, a command line takes two characters more than the path; with its NUL it must fit the
+// system's 32767. A path one longer is refused before the system is asked, and says why.
+TEST(RunProgramTest, APathTooLongToQuoteIsRefusedAsTooLong)
+{
+    struct LengthCase {
+        std::size_t length;
+        bool refusedAsTooLong;
+    };
+    for (const LengthCase& c : {LengthCase{32764, false}, LengthCase{32765, true}}) {
+        SCOPED_TRACE(testing::Message() << "a path of " << c.length << " characters");
+        const std::wstring path = L"C:\\" + std::wstring(c.length - 7, L'a') + L".exe";
+        ASSERT_EQ(path.size(), c.length);
+        SetLastError(0);
+        EXPECT_FALSE(RunProgram(path.c_str(), false));
+        const DWORD error = GetLastError();
+        EXPECT_EQ(error == ERROR_FILENAME_EXCED_RANGE, c.refusedAsTooLong) << "error " << error;
+    }
+}
+
 }  // namespace

@@ -561,6 +561,37 @@ std::size_t Allocations()
     return support::CallsNamed(recorded.Calls(), {L"HeapAlloc"}).size();
 }
 
+// Only a button's click runs a handler: a command that comes from no button (a menu or an
+// accelerator names no control), one that is no click, or one that names an id no button has
+// runs none. The click itself, first, shows that a handler would run.
+TEST_F(WindowLoading, OnlyAButtonsClickRunsAHandler)
+{
+    struct CommandCase {
+        const char* what;
+        WORD id;
+        WORD notification;
+        bool fromTheButton;  // else lParam names no control
+        std::size_t allocations;
+    };
+    const CommandCase kCommands[] = {
+        {"a click of 键盘测试", 150, BN_CLICKED, true, 2},
+        {"a command of id 150 from no control", 150, BN_CLICKED, false, 0},
+        {"a double click of 键盘测试", 150, BN_DOUBLECLICKED, true, 0},
+        {"a click naming id 161, between two buttons' ids", 161, BN_CLICKED, true, 0},
+        {"a click naming id 170, past the last button", 170, BN_CLICKED, true, 0},
+        {"a click naming id 90, before the first button", 90, BN_CLICKED, true, 0},
+    };
+    for (const CommandCase& c : kCommands) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = Allocations();
+        HWND button = GetDlgItem(Panel(), 150);
+        PostMessageW(Panel(), WM_COMMAND, MAKEWPARAM(c.id, c.notification),
+                     c.fromTheButton ? reinterpret_cast<LPARAM>(button) : 0);
+        ProcessWaitingMessages();
+        EXPECT_EQ(Allocations() - before, c.allocations) << "text blocks made: a launch makes 2";
+    }
+}
+
 TEST_F(WindowLoading, AClickWaitingBeforeALoadIsHandledOneArrivingDuringItIsDropped)
 {
     const std::size_t atStart = Allocations();
