@@ -127,6 +127,8 @@ TEST_P(OutOfMemoryTest, ShowsTheFatalErrorBoxStartsNothingAndEndsWithMinusOne)
     ASSERT_TRUE(ClickButton(folder.PanelButton(kKeyboardId)));
     HWND box = WaitForBox(folder.Launcher());
     ASSERT_NE(box, nullptr) << "no message box; calls:" << Listed(folder.Calls());
+    // The panel behind the box still takes a click, but the failing launcher starts nothing.
+    ASSERT_TRUE(ClickButtonTaken(folder.PanelButton(kCustomerDisplayId)));
     ExpectFatalError(folder, box, kOutOfMemory);
     const std::vector<Call> starts = CallsNamed(folder.Calls(), {L"CreateProcessW", L"ShellExecuteW"});
     EXPECT_TRUE(starts.empty()) << "starts asked for:" << Listed(starts);

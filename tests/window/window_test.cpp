@@ -449,6 +449,35 @@ TEST_F(WindowLoading, EachWindowHasBigAndSmallIconsMadeFromItsOwnData)
     EXPECT_FALSE(pictures[0] == pictures[1]);
 }
 
+// What both windows share through their class and system menu: the arrow over their
+// background, which otherwise keeps whatever shape the pointer last had; no background brush,
+// since the window paints its background itself (a brush would flash at every repaint); and
+// Move in the system menu, as both are movable.
+TEST_F(WindowLoading, BothWindowsShowTheArrowPaintNoBrushAndCanBeMoved)
+{
+    ASSERT_TRUE(LoadWindow(窗口_平台选择));  // not modal: no loop to wait in
+    for (const WindowDefinition* definition : {&窗口_测试面板, &窗口_平台选择}) {
+        SCOPED_TRACE(definition->name);
+        HWND window = WindowOf(*definition);
+        EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)),
+                  LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+        EXPECT_EQ(reinterpret_cast<HGDIOBJ>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND)), GetStockObject(NULL_BRUSH));
+        EXPECT_NE(GetMenuState(GetSystemMenu(window, FALSE), SC_MOVE, MF_BYCOMMAND), static_cast<UINT>(-1))
+            << "no Move in the system menu";
+    }
+}
+
+// A quit that waits in the queue when a window is about to be built stays there, for the loop
+// that is to end on it: the messages handed on before the build leave it.
+TEST_F(WindowLoading, AQuitWaitingWhenAWindowIsBuiltStaysForItsLoop)
+{
+    PostQuitMessage(3);
+    ASSERT_TRUE(LoadWindow(窗口_平台选择));  // not modal: no loop to end
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit was taken and lost";
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
 // Unloading a window that is not loaded cannot go on: a message, then exit code -1.
 constexpr char kUnloadUnloaded[] = "--unload-a-window-that-is-not-loaded";
 
