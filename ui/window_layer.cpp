@@ -34,8 +34,6 @@ WindowRow* RowOfTarget(HWND target, HWND* window)
 int KeyCode(WPARAM virtualKey)
 {
     int key = static_cast<int>(virtualKey);
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
-        key = '0' + (key - VK_NUMPAD0);
     if (GetKeyState(VK_SHIFT) < 0)
         key |= kShiftBit;
     if (GetKeyState(VK_CONTROL) < 0)

@@ -323,6 +323,7 @@ struct KeyCase {
     WORD key;
     unsigned modifiers;
     const char* effect;
+    bool toDisabledButton = false;  // posted to the other button, disabled, not the focused one
 };
 
 const KeyCase kKeyCases[] = {
@@ -339,6 +340,9 @@ const KeyCase kKeyCases[] = {
     {"Alt+Shift+Tab", VK_TAB, kAltHeld | kShiftHeld, kNothing},
     {"Alt+Esc", VK_ESCAPE, kAltHeld, kNothing},
     {"Alt+Enter", VK_RETURN, kAltHeld, kNothing},
+    // A key aimed at a disabled button is not the filter's either.
+    {"Esc to a disabled button", VK_ESCAPE, kPlain, kNothing, true},
+    {"Enter to a disabled button", VK_RETURN, kPlain, kNothing, true},
 };
 
 // The thread's key state with the modifiers down, both the generic and the left key, as the
@@ -366,8 +370,9 @@ bool ModifiersShowDown(unsigned modifiers)
 }
 
 // The key filter reads the modifiers held as the key is taken: Tab, Esc and Enter with Ctrl or Alt
-// are the button's, which does nothing with them. Each key goes to the focused button as the
-// system posts it (with Alt, as a system key), and the launcher's own loop takes it.
+// are the button's, which does nothing with them; so are keys aimed at a disabled button. Each
+// key goes to the focused button (or the disabled one) as the system posts it (with Alt, as a
+// system key), and the launcher's own loop takes it.
 TEST_F(WindowLoading, TabEscAndEnterWithCtrlOrAltArePassedOn)
 {
     for (const KeyCase& keyCase : kKeyCases) {
@@ -376,6 +381,11 @@ TEST_F(WindowLoading, TabEscAndEnterWithCtrlOrAltArePassedOn)
                                        kKeyButtons, std::size(kKeyButtons)));
         ASSERT_NE(window.Window(), nullptr);
         HWND focused = GetDlgItem(window.Window(), ControlId(0));
+        HWND target = focused;
+        if (keyCase.toDisabledButton) {
+            target = GetDlgItem(window.Window(), ControlId(1));
+            EnableWindow(target, FALSE);
+        }
         SetForegroundWindow(window.Window());
         SetFocus(focused);
         // The activation's late notices may reset the thread's key state; they come first.
@@ -390,7 +400,7 @@ TEST_F(WindowLoading, TabEscAndEnterWithCtrlOrAltArePassedOn)
         LPARAM keyData = 1 | static_cast<LPARAM>(MapVirtualKeyW(keyCase.key, MAPVK_VK_TO_VSC)) << 16;
         if (alt)
             keyData |= LPARAM(1) << 29;  // the context code: Alt is down
-        PostMessageW(focused, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, keyCase.key, keyData);
+        PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, keyCase.key, keyData);
         ProcessWaitingMessages();
         const bool held = ModifiersShowDown(keyCase.modifiers);
         HoldModifiers(kPlain);
