@@ -242,6 +242,9 @@ TEST_P(PlatformEndingTest, StartsWhatTheChoiceAsksForAndGivesThePanelBack)
     // The panel takes clicks again, and still closes the launcher in order.
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 20000));
     EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel});
+    // Active again, the panel gives the focus back to 拷机, the button that had it.
+    EXPECT_TRUE(WaitFor([&] { return GetDlgCtrlID(folder.Focus()) == kBurnInId; }, 20000))
+        << "the panel's focus is on control " << GetDlgCtrlID(folder.Focus());
     const StartMark again = folder.Mark();
     ASSERT_TRUE(ClickButtonTaken(folder.PanelButton(kKeyboardId)));
     EXPECT_TRUE(folder.StartedSince(again, folder.ToolPaths(ButtonOf(kPanelButtons, kKeyboardId))));
