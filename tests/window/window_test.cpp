@@ -18,6 +18,7 @@
 #include <string>
 #include <functional>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -415,6 +416,36 @@ TEST_F(WindowLoading, TabEscAndEnterWithCtrlOrAltArePassedOn)
             effect += (effect.empty() ? "" : ", ") + std::string(kPresses);
         EXPECT_EQ(effect.empty() ? kNothing : effect, keyCase.effect)
             << "the focus on control " << GetDlgCtrlID(GetFocus()) << ", " << pressedCount << " presses";
+    }
+}
+
+// With no button focused, Tab goes to the first button of the cycle and Shift+Tab to the last.
+TEST_F(WindowLoading, TabAndShiftTabWithNoButtonFocusedGoToTheEndsOfTheCycle)
+{
+    int order[kMaxButtons];
+    const int count = TabCycleOrder(kKeyButtons, static_cast<int>(std::size(kKeyButtons)), order);
+    ASSERT_EQ(count, 2);
+    for (const auto& [name, modifiers, index] : {std::tuple{"Tab", kPlain, order[0]},
+                                                 std::tuple{"Shift+Tab", kShiftHeld, order[count - 1]}}) {
+        SCOPED_TRACE(name);
+        BuiltWindow window(PlainWindow("keys", L"keys", 220, 90, 窗口_测试面板.icon, 窗口_测试面板.iconLength,
+                                       kKeyButtons, std::size(kKeyButtons)));
+        ASSERT_NE(window.Window(), nullptr);
+        SetForegroundWindow(window.Window());
+        ASSERT_TRUE(support::WaitFor([&] {
+            ProcessWaitingMessages();
+            return GetForegroundWindow() == window.Window();
+        }, 5000)) << "the window never came to the front";
+        SetFocus(nullptr);
+        ASSERT_EQ(GetFocus(), nullptr);
+
+        HoldModifiers(modifiers);
+        PostMessageW(window.Window(), WM_KEYDOWN, VK_TAB,
+                     1 | static_cast<LPARAM>(MapVirtualKeyW(VK_TAB, MAPVK_VK_TO_VSC)) << 16);
+        ProcessWaitingMessages();
+        HoldModifiers(kPlain);
+        EXPECT_EQ(GetFocus(), GetDlgItem(window.Window(), ControlId(index)))
+            << "the focus on control " << GetDlgCtrlID(GetFocus());
     }
 }
 
