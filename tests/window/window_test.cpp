@@ -167,6 +167,34 @@ TEST_F(WindowLoading, LoadingAnOpenModalWindowAgainRestoresItAndRunsNoSecondLoop
     EXPECT_EQ(platformWindows, 1);
 }
 
+// A second load of an open window that is not minimised makes it the active window, built once.
+TEST_F(WindowLoading, LoadingAnOpenWindowAgainActivatesIt)
+{
+    ASSERT_TRUE(LoadWindow(窗口_平台选择));  // not modal: no loop to wait in
+    HWND platform = WindowOf(窗口_平台选择);
+    SetActiveWindow(Panel());
+    ASSERT_EQ(GetActiveWindow(), Panel());
+    EXPECT_TRUE(LoadWindow(窗口_平台选择));
+    EXPECT_EQ(WindowOf(窗口_平台选择), platform) << "built again";
+    EXPECT_EQ(GetActiveWindow(), platform) << "the active window is " << GetActiveWindow();
+}
+
+// One whose unload is asked for but not yet carried out goes at once, and the load builds it
+// afresh.
+TEST_F(WindowLoading, LoadingAWindowOnItsWayOutBuildsItAfresh)
+{
+    ASSERT_TRUE(LoadWindow(窗口_平台选择));
+    HWND old = WindowOf(窗口_平台选择);
+    UnloadWindow(窗口_平台选择);  // a posted request, not yet taken
+    ASSERT_TRUE(IsWindow(old));
+    EXPECT_TRUE(LoadWindow(窗口_平台选择));
+    EXPECT_FALSE(IsWindow(old)) << "the window on its way out stayed";
+    HWND rebuilt = WindowOf(窗口_平台选择);
+    EXPECT_TRUE(rebuilt != nullptr && IsWindow(rebuilt)) << "no window was built again";
+    ProcessWaitingMessages();  // the old request, for a window already gone
+    EXPECT_TRUE(IsWindow(rebuilt)) << "the old unload request took the new window";
+}
+
 TEST_F(WindowLoading, AFailedLoadLeavesNothingDisabled)
 {
     WindowDefinition unknown = 窗口_平台选择;  // same data, but no row of the registry
@@ -363,6 +391,17 @@ void HoldModifiers(unsigned modifiers)
     SetKeyboardState(state);
 }
 
+// The keys that reach a button past the filter, counted by a window procedure put before its own.
+WNDPROC buttonProcedure = nullptr;
+int keysAtTheButton = 0;
+
+LRESULT CALLBACK CountKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        ++keysAtTheButton;
+    return CallWindowProcW(buttonProcedure, window, message, wParam, lParam);
+}
+
 bool ModifiersShowDown(unsigned modifiers)
 {
     return (!(modifiers & kShiftHeld) || GetKeyState(VK_SHIFT) < 0) &&
@@ -373,7 +412,8 @@ bool ModifiersShowDown(unsigned modifiers)
 // The key filter reads the modifiers held as the key is taken: Tab, Esc and Enter with Ctrl or Alt
 // are the button's, which does nothing with them; so are keys aimed at a disabled button. Each
 // key goes to the focused button (or the disabled one) as the system posts it (with Alt, as a
-// system key), and the launcher's own loop takes it.
+// system key), and the launcher's own loop takes it: a key the filter takes never reaches the
+// button, one it passes on does.
 TEST_F(WindowLoading, TabEscAndEnterWithCtrlOrAltArePassedOn)
 {
     for (const KeyCase& keyCase : kKeyCases) {
@@ -395,6 +435,9 @@ TEST_F(WindowLoading, TabEscAndEnterWithCtrlOrAltArePassedOn)
             return GetForegroundWindow() == window.Window() && GetFocus() == focused;
         }, 5000)) << "the window never came to the front with the focus on its default button";
         pressedCount = 0;
+        keysAtTheButton = 0;
+        buttonProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountKeys)));
 
         HoldModifiers(keyCase.modifiers);
         const bool alt = (keyCase.modifiers & kAltHeld) != 0;
@@ -416,6 +459,8 @@ TEST_F(WindowLoading, TabEscAndEnterWithCtrlOrAltArePassedOn)
             effect += (effect.empty() ? "" : ", ") + std::string(kPresses);
         EXPECT_EQ(effect.empty() ? kNothing : effect, keyCase.effect)
             << "the focus on control " << GetDlgCtrlID(GetFocus()) << ", " << pressedCount << " presses";
+        EXPECT_EQ(keysAtTheButton > 0, keyCase.effect == kNothing)
+            << "the key " << (keysAtTheButton > 0 ? "reached" : "never reached") << " the button";
     }
 }
 
