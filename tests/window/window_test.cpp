@@ -494,6 +494,45 @@ TEST_F(WindowLoading, TabAndShiftTabWithNoButtonFocusedGoToTheEndsOfTheCycle)
     }
 }
 
+// Tab and Shift+Tab pass over a button that is hidden or disabled now, whatever its definition
+// says: on the panel, from its start button, the next of the cycle is taken out of reach.
+TEST_F(WindowLoading, TabAndShiftTabPassOverAHiddenOrADisabledButton)
+{
+    const int start = support::kPanelStartFocusId;
+    const int skipped = support::NextInTabCycle(start, +1);
+    const int beyond = support::NextInTabCycle(skipped, +1);
+    const struct {
+        const char* name;
+        void (*takeOutOfReach)(HWND button);
+    } kWays[] = {
+        {"hidden", [](HWND button) { ShowWindow(button, SW_HIDE); }},
+        {"disabled", [](HWND button) { EnableWindow(button, FALSE); }},
+    };
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.name);
+        if (!IsLive(*RowOf(窗口_测试面板))) {
+            ASSERT_TRUE(LoadWindow(窗口_测试面板));
+        }
+        way.takeOutOfReach(GetDlgItem(Panel(), skipped));
+        SetForegroundWindow(Panel());
+        ASSERT_TRUE(support::WaitFor([&] {
+            ProcessWaitingMessages();
+            return GetForegroundWindow() == Panel();
+        }, 5000)) << "the panel never came to the front";
+        for (const auto& [keys, modifiers, from, to] :
+             {std::tuple{"Tab", kPlain, start, beyond}, std::tuple{"Shift+Tab", kShiftHeld, beyond, start}}) {
+            SetFocus(GetDlgItem(Panel(), from));
+            HoldModifiers(modifiers);
+            PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB,
+                         1 | static_cast<LPARAM>(MapVirtualKeyW(VK_TAB, MAPVK_VK_TO_VSC)) << 16);
+            ProcessWaitingMessages();
+            HoldModifiers(kPlain);
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), to) << keys << " from control " << from;
+        }
+        UnloadWindow(窗口_测试面板, true);
+    }
+}
+
 // The bottom-up 32-bit pixels of an icon's colour image.
 std::vector<unsigned char> PixelsOf(HICON icon)
 {
