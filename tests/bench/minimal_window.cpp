@@ -1,6 +1,7 @@
-// The least a program can do to show what the panel shows: one class, a centred 241x157
-// window with caption and system menu, the same seven push buttons, the focus on 客显测试.
-// The launcher's start-up, memory and size are measured against it.
+// The least a program can do to show what the panel shows: one class, a centred window of the
+// panel's size with caption and system menu, the panel's push buttons and its start focus, all
+// taken from the tests' table (tests/support/buttons.h) as constants, so nothing is made for it
+// at run time. The launcher's start-up, memory and size are measured against it.
 //
 // Built with MINIMAL_WITH_LAUNCHER_LIBRARIES it also loads what the launcher loads (ole32 and
 // shell32) and initialises OLE as the launcher does; with MINIMAL_WITH_LAUNCHER_ICON as well, it
@@ -8,6 +9,8 @@
 // MINIMAL_STARTS_TOOLS, 键盘测试 and 硬盘测试 start their tools from the current directory
 // with the least code, as the reference for a click: its wall time to the tool's start and its
 // processor time.
+#include "buttons.h"
+
 #include <windows.h>
 
 #ifdef MINIMAL_WITH_LAUNCHER_LIBRARIES
@@ -25,22 +28,7 @@
 
 namespace {
 
-struct Button {
-    int id;
-    const char* caption;
-    int left, top, width, height;
-};
-
-const Button kButtons[] = {
-    {100, "拷机", 188, 10, 32, 104},
-    {110, "显示器测试", 100, 82, 80, 32},
-    {120, "小票机测试", 12, 82, 80, 32},
-    {130, "网卡测试", 12, 46, 80, 32},
-    {140, "硬盘测试", 100, 46, 80, 32},
-    {150, "键盘测试", 12, 10, 80, 32},
-    {160, "客显测试", 100, 10, 80, 32},
-};
-constexpr int kFocusedButton = 160;
+constexpr int kFocusedButton = support::kPanelStartFocusId;
 
 #ifdef MINIMAL_WITH_LAUNCHER_ICON
 // An icon from the first image of an ICO file, at the image's own size, as the launcher makes
@@ -58,6 +46,20 @@ HICON IconFromIco(const unsigned char* ico)
 #endif
 
 #ifdef MINIMAL_STARTS_TOOLS
+// The panel's row with the id, found at compile time: an id that no row has does not compile.
+constexpr const support::ButtonRow& PanelRowOf(int id, int index = 0)
+{
+    return support::kPanelRows[index].id == id ? support::kPanelRows[index] : PanelRowOf(id, index + 1);
+}
+
+// The two buttons that start their tool, each its one tool, the way the table says.
+constexpr const support::ButtonRow& kKeyboard = PanelRowOf(support::kKeyboardId);
+constexpr const support::ButtonRow& kHardDisk = PanelRowOf(support::kHardDiskId);
+static_assert(kKeyboard.tools[0].kind == support::StartKind::Direct && !kKeyboard.tools[1].relativePath,
+              "键盘测试 starts one tool, directly");
+static_assert(kHardDisk.tools[0].kind == support::StartKind::Shell && !kHardDisk.tools[1].relativePath,
+              "硬盘测试 starts one tool, through the shell");
+
 std::wstring InCurrentDirectory(const wchar_t* relative)
 {
     wchar_t directory[MAX_PATH];
@@ -67,8 +69,8 @@ std::wstring InCurrentDirectory(const wchar_t* relative)
 
 void StartTool(int id)
 {
-    if (id == 150) {
-        std::wstring commandLine = L"\"" + InCurrentDirectory(L"POS Test Tools\\键盘测试.exe") + L"\"";
+    if (id == support::kKeyboardId) {
+        std::wstring commandLine = L"\"" + InCurrentDirectory(kKeyboard.tools[0].relativePath) + L"\"";
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -79,9 +81,9 @@ void StartTool(int id)
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
         }
-    } else if (id == 140) {
-        ShellExecuteW(nullptr, L"open", InCurrentDirectory(L"POS Test Tools\\硬盘测试.exe").c_str(), nullptr, L"",
-                      SW_SHOWNORMAL);
+    } else if (id == support::kHardDiskId) {
+        ShellExecuteW(nullptr, support::kShellVerb, InCurrentDirectory(kHardDisk.tools[0].relativePath).c_str(),
+                      nullptr, L"", SW_SHOWNORMAL);
     }
 }
 #endif
@@ -123,7 +125,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     windowClass.lpszClassName = "MinimalWindow";
     RegisterClassA(&windowClass);
 
-    const int width = 241, height = 157;
+    const int width = support::kPanelSize.cx, height = support::kPanelSize.cy;
     HWND window = CreateWindowExA(0, windowClass.lpszClassName, "Vantrell", WS_CAPTION | WS_SYSMENU,
                                   (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                                   (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr, nullptr,
@@ -132,12 +134,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(IconFromIco(kToolboxIcon)));
     SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(IconFromIco(kToolboxIcon)));
 #endif
-    // The same font as the panel's buttons, so that both draw the same text.
+    // The same font as the panel's buttons, so that both draw the same text. The buttons are
+    // made with the W function, which takes the table's UTF-16 captions as they are.
     HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
-    for (const Button& button : kButtons) {
-        HWND control = CreateWindowExA(0, "BUTTON", button.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                       button.left, button.top, button.width, button.height, window,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), instance, nullptr);
+    for (const support::ButtonRow& button : support::kPanelRows) {
+        const RECT& place = button.client;
+        HWND control = CreateWindowExW(0, L"BUTTON", button.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                       place.left, place.top, place.right - place.left, place.bottom - place.top,
+                                       window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), instance,
+                                       nullptr);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     ShowWindow(window, SW_SHOW);

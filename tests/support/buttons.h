@@ -37,6 +37,38 @@ struct Tool {
     StartKind kind;
 };
 
+// A row of the table as plain constants, so that a program can build its buttons from it with
+// nothing made at run time: the benchmarks' minimal program (tests/bench/minimal_window.cpp).
+struct ButtonRow {
+    int id;
+    const wchar_t* caption;
+    RECT client;    // left, top, right, bottom in its window's client area
+    Tool tools[2];  // in the order they start; those without a path are no tools
+};
+
+// The panel's buttons, in id order.
+constexpr ButtonRow kPanelRows[] = {
+    {kBurnInId, L"拷机", {188, 10, 188 + 32, 10 + 104}, {}},
+    {kMonitorId, L"显示器测试", {100, 82, 100 + 80, 82 + 32},
+     {{L"POS Test Tools\\everestultimate\\everest.exe", StartKind::Direct}}},
+    {kReceiptPrinterId, L"小票机测试", {12, 82, 12 + 80, 82 + 32},
+     {{L"POS Test Tools\\小票机测试.exe", StartKind::Direct}}},
+    {kNetworkCardId, L"网卡测试", {12, 46, 12 + 80, 46 + 32}, {{L"POS Test Tools\\网卡测试.bat", StartKind::Batch}}},
+    {kHardDiskId, L"硬盘测试", {100, 46, 100 + 80, 46 + 32}, {{L"POS Test Tools\\硬盘测试.exe", StartKind::Shell}}},
+    {kKeyboardId, L"键盘测试", {12, 10, 12 + 80, 10 + 32}, {{L"POS Test Tools\\键盘测试.exe", StartKind::Direct}}},
+    {kCustomerDisplayId, L"客显测试", {100, 10, 100 + 80, 10 + 32},
+     {{L"POS Test Tools\\客显测试.exe", StartKind::Direct}}},
+};
+// Celeron CPU and Atom CPU; Celeron starts two tools.
+constexpr ButtonRow kPlatformRows[] = {
+    {kCeleronId, L"Celeron CPU", {96, 24, 96 + 80, 24 + 32},
+     {{L"POS Test Tools\\RealTemp_370\\RealTemp.exe", StartKind::Shell},
+      {L"POS Test Tools\\LinX-0.6.5\\LinX.exe", StartKind::Shell}}},
+    {kAtomId, L"Atom CPU", {8, 24, 8 + 80, 24 + 32},
+     {{L"POS Test Tools\\Burn-in Test\\BurnInTestPro V3.0.exe", StartKind::Shell}}},
+};
+
+// A row as the tests use it.
 struct Button {
     int id;
     const wchar_t* caption;
@@ -44,11 +76,10 @@ struct Button {
     std::vector<Tool> tools;  // in the order they start; none for the burn-in button
 };
 
-// The panel's seven buttons, in id order.
+// kPanelRows and kPlatformRows as the tests use them.
 extern const std::vector<Button> kPanelButtons;
 // The six panel buttons that start a tool (all but 拷机), in id order.
 extern const std::vector<Button> kLaunchingButtons;
-// Atom CPU and Celeron CPU; Celeron starts two tools.
 extern const std::vector<Button> kPlatformButtons;
 
 // The button with the id in the table, or null.
