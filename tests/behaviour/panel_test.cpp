@@ -113,9 +113,11 @@ TEST_F(PanelTest, EnterAndArrowKeysNeitherMoveTheFocusNorStartAnything)
 
 TEST_F(PanelTest, ReactivatedTheFocusReturnsToTheButtonThatHadIt)
 {
+    // Two Tabs from the start, so that the focus is on neither the start button nor the first Tab's.
+    const int second = NextInTabCycle(kPanelStartFocusId, +1), third = NextInTabCycle(second, +1);
     ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 20000));
-    ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, kKeyboardId));
-    ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, kHardDiskId));
+    ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, second));
+    ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, third));
 
     // Another program's window comes to the front, then a click on the panel's title bar.
     HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 20, 300,
@@ -127,7 +129,7 @@ TEST_F(PanelTest, ReactivatedTheFocusReturnsToTheButtonThatHadIt)
     ASSERT_TRUE(FindHitPoint(panel, HTCAPTION, &caption));
     ClickAt(caption);
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == panel; }, 20000));
-    EXPECT_TRUE(WaitFor([&] { return FocusId() == kHardDiskId; }, 20000)) << "focus on " << FocusId();
+    EXPECT_TRUE(WaitFor([&] { return FocusId() == third; }, 20000)) << "focus on " << FocusId();
     DestroyWindow(other);
 }
 

@@ -722,23 +722,25 @@ TEST_F(WindowLoading, OnlyAButtonsClickRunsAHandler)
 {
     struct CommandCase {
         const char* what;
-        WORD id;
+        int id;
         WORD notification;
         bool fromTheButton;  // else lParam names no control
         std::size_t allocations;
     };
+    const int keyboard = support::kKeyboardId;
+    const int pastTheLast = ControlId(static_cast<int>(support::kPanelButtons.size()));
     const CommandCase kCommands[] = {
-        {"a click of 键盘测试", 150, BN_CLICKED, true, 2},
-        {"a command of id 150 from no control", 150, BN_CLICKED, false, 0},
-        {"a double click of 键盘测试", 150, BN_DOUBLECLICKED, true, 0},
-        {"a click naming id 161, between two buttons' ids", 161, BN_CLICKED, true, 0},
-        {"a click naming id 170, past the last button", 170, BN_CLICKED, true, 0},
-        {"a click naming id 90, before the first button", 90, BN_CLICKED, true, 0},
+        {"a click of 键盘测试", keyboard, BN_CLICKED, true, 2},
+        {"a command of 键盘测试's id from no control", keyboard, BN_CLICKED, false, 0},
+        {"a double click of 键盘测试", keyboard, BN_DOUBLECLICKED, true, 0},
+        {"a click naming an id between two buttons' ids", keyboard + 1, BN_CLICKED, true, 0},
+        {"a click naming the id after the last button's", pastTheLast, BN_CLICKED, true, 0},
+        {"a click naming the id before the first button's", ControlId(0) - kControlIdStep, BN_CLICKED, true, 0},
     };
     for (const CommandCase& c : kCommands) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << c.what << " (" << c.id << ")");
         const std::size_t before = Allocations();
-        HWND button = GetDlgItem(Panel(), 150);
+        HWND button = GetDlgItem(Panel(), keyboard);
         PostMessageW(Panel(), WM_COMMAND, MAKEWPARAM(c.id, c.notification),
                      c.fromTheButton ? reinterpret_cast<LPARAM>(button) : 0);
         ProcessWaitingMessages();
