@@ -174,9 +174,20 @@ TEST(ChooseIconImageTest, MalformedOrShortDataGivesNoIcon)
     imageBeyondEnd.Dword(6 + 12, 1000);
     IconFile imageTooLong({{32, 16}});
     imageTooLong.Dword(6 + 8, 9);
+    // The top byte of a double word counts: 16 MB further on, or 16 MB longer, is past the end.
+    IconFile image16MbFurther({{32, 16}});
+    image16MbFurther.Dword(6 + 12, 6 + 16 + 0x01000000);
+    IconFile image16MbLonger({{32, 16}});
+    image16MbLonger.Dword(6 + 8, 8 + 0x01000000);
 
-    for (const IconFile* icon : {&reserved, &bitmapType, &noImages, &shortDirectory, &imageBeyondEnd, &imageTooLong})
-        EXPECT_EQ(icon->Choose(32), -1);
+    const std::pair<const char*, const IconFile*> kMalformed[] = {
+        {"reserved word set", &reserved},   {"bitmap type", &bitmapType},
+        {"no images", &noImages},           {"short directory", &shortDirectory},
+        {"image beyond the end", &imageBeyondEnd}, {"image too long", &imageTooLong},
+        {"image 16 MB further", &image16MbFurther}, {"image 16 MB longer", &image16MbLonger},
+    };
+    for (const auto& [what, icon] : kMalformed)
+        EXPECT_EQ(icon->Choose(32), -1) << what;
     std::size_t length = 0;
     EXPECT_EQ(ChooseIconImage(reserved.bytes.data(), 5, 32, &length), nullptr);
     EXPECT_EQ(ChooseIconImage(nullptr, 0, 32, &length), nullptr);
