@@ -277,7 +277,6 @@ void StartUp()
     WindowRow* startup = RowOf(窗口_测试面板);
     if (startup == nullptr || !BuildWindow(*startup, nullptr, false))
         FatalError(kStartupFailed);
-    startup->instance.ready = true;
 
     mainLoopEntered = true;
     RunEventLoop(LoopMode::Main);

@@ -33,7 +33,6 @@ constexpr int kWindowRowCount = 2;
 struct WindowInstance {
     HWND window;
     HWND parent;           // the owner a non-modal load was given, or null
-    bool ready;
     bool modal;            // still keeps other windows disabled
     bool destroyPending;
     bool activatedOnce;

@@ -41,19 +41,15 @@ bool LoadWindow(const WindowDefinition& window, const WindowDefinition* parent, 
     if (!BuildWindow(*row, owner, modal))
         return false;
 
-    WindowInstance& instance = row->instance;
-    if (modal && IsWindow(instance.window))
+    if (modal && IsWindow(row->instance.window))
         DisableOtherWindows(*row);
-    instance.ready = true;
 
-    if (window.visible && instance.ready) {
-        instance.ready = false;
-        if (modal) {
-            const WindowDefinition* saved = ModalMarker;
-            ModalMarker = &window;
-            RunEventLoop(LoopMode::Modal);
-            ModalMarker = saved;
-        }
+    // One modal loop per instance: a second load of an open window returned above.
+    if (modal && window.visible) {
+        const WindowDefinition* saved = ModalMarker;
+        ModalMarker = &window;
+        RunEventLoop(LoopMode::Modal);
+        ModalMarker = saved;
     }
     return true;
 }
