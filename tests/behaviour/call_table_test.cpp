@@ -5,8 +5,10 @@
 // window; then the wait for the new process's input idle with its bound; then both handles
 // closed, the thread's first. A shell start: the clicked window as the owner, the verb, the
 // tool's path, no parameters, the run folder, a normal window, made in a single-threaded OLE
-// apartment. Every handle a start returned is closed before its click's handler returns, and
-// none is open when the launcher ends.
+// apartment, its owner shown when it is asked for and when it returns. Every handle a start
+// returned is closed before its click's handler returns, and none is open when the launcher
+// ends. Every allocation and release is made on the process heap with no flags, and every block
+// allocated after start-up is released again.
 #include "button_layout.h"
 #include "buttons.h"
 #include "call_log.h"
@@ -15,6 +17,7 @@
 #include "paths.h"
 #include "run_folder.h"
 #include "screen.h"
+#include "text.h"
 
 #include <map>
 
@@ -24,7 +27,7 @@ namespace {
 
 // The calls by which a click starts its tools.
 const std::vector<std::wstring> kStartCalls = {L"CreateProcessW", L"WaitForInputIdle", L"CloseHandle",
-                                               L"ShellExecuteW"};
+                                               L"ShellExecuteW", L"ShellExecuteW returned"};
 
 // A recorded path as compared: the record's quotes taken off, the path in its comparable form,
 // in quotes again where the launcher quoted it itself (a direct start's command line).
@@ -65,6 +68,8 @@ std::vector<std::wstring> Described(const std::vector<Call>& calls, const std::m
                                 L" ms)");
         } else if (call.name == L"CloseHandle") {
             described.push_back(L"CloseHandle(" + handle(call[L"handle"]) + L")");
+        } else if (call.name == L"ShellExecuteW returned") {
+            described.push_back(L"ShellExecuteW returned, its owner " + call[L"owner state"]);
         } else {
             auto owner = windows.find(HandleNumber(call[L"owner"]));
             described.push_back(L"ShellExecuteW(owner " +
@@ -72,7 +77,8 @@ std::vector<std::wstring> Described(const std::vector<Call>& calls, const std::m
                                 L", verb " + call[L"verb"] + L", file " + PathAsCompared(call[L"file"]) +
                                 L", parameters " + call[L"parameters"] + L", folder " +
                                 PathAsCompared(call[L"directory"]) + L", show " + call[L"show"] + L", in a " +
-                                call[L"apartment"] + L" apartment with " + call[L"ole"] + L")");
+                                call[L"apartment"] + L" apartment with " + call[L"ole"] + L", its owner " +
+                                call[L"owner state"] + L")");
         }
     }
     return described;
@@ -88,7 +94,8 @@ std::vector<std::wstring> AsTheTableSays(const Button& button, const RunFolder& 
         if (tool.kind == StartKind::Shell) {
             described.push_back(L"ShellExecuteW(owner " + owner + L", verb " + Quoted(kShellVerb) + L", file " + path +
                                 L", parameters (null), folder " + ComparablePath(folder.RunDirectory()) +
-                                L", show 1, in a single-threaded apartment with OLE)");
+                                L", show 1, in a single-threaded apartment with OLE, its owner shown)");
+            described.push_back(L"ShellExecuteW returned, its owner shown");
             continue;
         }
         // The batch tool too is started directly, as a program.
@@ -136,6 +143,7 @@ TEST(CallTableTest, EveryButtonAsksWindowsForWhatTheTableSaysAndNoHandleStaysOpe
     options.recordCalls = true;
     RunFolder folder(options);
     ASSERT_TRUE(folder.Start());
+    const std::size_t startedUp = folder.Calls().size();
 
     ExpectButtonsAsDefined(folder.Panel(), kPanelButtons);
     for (const Button& button : kLaunchingButtons)
@@ -151,6 +159,16 @@ TEST(CallTableTest, EveryButtonAsksWindowsForWhatTheTableSaysAndNoHandleStaysOpe
     const std::vector<Call> exits = CallsNamed(folder.Calls(), {L"Exit"});
     ASSERT_EQ(exits.size(), 1u) << "the recorder saw the launcher end " << exits.size() << " times";
     EXPECT_EQ(exits[0][L"openStartHandles"], L"0") << "still open when the launcher ended: " << exits[0][L"open"];
+
+    const std::vector<Call> heap = CallsNamed(folder.Calls(), {L"HeapAlloc", L"HeapFree"});
+    for (const Call& call : heap) {
+        EXPECT_EQ(call[L"heap"], L"process") << Utf8(call.name) << " on another heap:" << Utf8(Listed({call}));
+        EXPECT_EQ(call[L"flags"], L"0x00000000") << Utf8(call.name) << " with flags:" << Utf8(Listed({call}));
+    }
+    const std::vector<std::wstring> kept = UnreleasedBlocks(CallsSince(folder.Calls(), startedUp));
+    EXPECT_TRUE(kept.empty()) << kept.size() << " blocks allocated after start-up were never released:"
+                              << Utf8(Listed(CallsNamed(CallsSince(folder.Calls(), startedUp), {L"HeapAlloc",
+                                                                                                 L"HeapFree"})));
 }
 
 }  // namespace

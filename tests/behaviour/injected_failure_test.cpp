@@ -8,12 +8,17 @@
 //   half-built window stays, the panel takes the next click, the launcher ends when closed.
 // - A window icon that CreateIconFromResourceEx cannot make: made once more the older way, and
 //   the windows show as designed.
+// And the recorder itself refuses a fault or setting it does not know, and so does a stub tool:
+// a slip in a test's settings fails the test with the name, instead of running without the fault.
 #include "button_layout.h"
 #include "buttons.h"
 #include "call_log.h"
 #include "closing.h"
 #include "input.h"
+#include "paths.h"
+#include "process.h"
 #include "run_folder.h"
+#include "stub_log.h"
 #include "screen.h"
 #include "text.h"
 #include "wait.h"
@@ -211,6 +216,97 @@ TEST(IconFailureTest, EachIconIsMadeOnceMoreTheOlderWayAndBothWindowsShowAsDesig
     }
     EXPECT_EQ(failed, 4u) << "a large and a small icon for each window:" << Listed(icons);
     ASSERT_TRUE(folder.ClosePlatformWindow(CloseWay::Escape));
+}
+
+// ---- Slips in a test's settings -------------------------------------------------------------
+
+// Set for as long as it lives, then taken away again.
+class SetVariable {
+public:
+    SetVariable(const wchar_t* name, const std::wstring& value) : name_(name)
+    {
+        SetEnvironmentVariableW(name_, value.c_str());
+    }
+    ~SetVariable() { SetEnvironmentVariableW(name_, nullptr); }
+    SetVariable(const SetVariable&) = delete;
+    SetVariable& operator=(const SetVariable&) = delete;
+
+private:
+    const wchar_t* name_;
+};
+
+struct Slip {
+    const char* label;
+    const wchar_t* variable;  // besides VANTRELL_CALL_LOG
+    const wchar_t* value;
+    const wchar_t* refusal;   // what the recorder's reason must say
+};
+
+const Slip kSlips[] = {
+    {"FaultMisspelt", L"VANTRELL_FAULTS", L"pumping-shel", L"no fault is called \"pumping-shel\""},
+    {"FaultWithValueMisspelt", L"VANTRELL_FAULTS", L"fail-alocation=2", L"no fault is called \"fail-alocation\""},
+    {"AllocationNotANumber", L"VANTRELL_FAULTS", L"fail-allocation=two", L"\"two\" is no allocation's number"},
+    {"AllocationZero", L"VANTRELL_FAULTS", L"fail-allocation=0", L"\"0\" is no allocation's number"},
+    {"AllocationWithoutNumber", L"VANTRELL_FAULTS", L"fail-allocation", L"\"fail-allocation\" needs a value"},
+    {"ValueForAFaultWithout", L"VANTRELL_FAULTS", L"fail-icon=1", L"\"fail-icon=1\" takes no value"},
+    {"WindowUnnamed", L"VANTRELL_FAULTS", L"fail-window=", L"fail-window names no window"},
+    {"FaultTwice", L"VANTRELL_FAULTS", L"fail-font;fail-font", L"\"fail-font\" twice"},
+    {"EmptyFault", L"VANTRELL_FAULTS", L"fail-font;", L"no fault is called \"\""},
+    {"PumpingWithoutItsRelease", L"VANTRELL_FAULTS", L"pumping-shell", L"pumping-shell needs VANTRELL_PUMP_RELEASE"},
+    {"SettingMisspelt", L"VANTRELL_PUMP_RELASE", L"x", L"no setting is called VANTRELL_PUMP_RELASE"},
+    {"FaultsVariableMisspelt", L"VANTRELL_FAULT", L"fail-font", L"no setting is called VANTRELL_FAULT"},
+    {"PumpSettingWithoutItsFault", L"VANTRELL_PUMP_RELEASE", L"x", L"read only with the fault pumping-shell"},
+};
+
+void PrintTo(const Slip& slip, std::ostream* out)
+{
+    *out << slip.label;
+}
+
+class RecorderSlipTest : public testing::TestWithParam<Slip> {};
+
+// The recorder is not loaded, so the launcher never runs; its reason names the slip.
+TEST_P(RecorderSlipTest, IsRefusedByNameAndTheLauncherNeverRuns)
+{
+    const Slip& slip = GetParam();
+    RunFolderOptions options;
+    options.withTools = false;
+    RunFolder folder(options);
+    const std::wstring callLog = Join(FolderOf(folder.StubLogPath()), L"slip-calls.log");
+    bool started = false;
+    {
+        SetVariable log(L"VANTRELL_CALL_LOG", callLog);
+        SetVariable slipped(slip.variable, slip.value);
+        Launcher launcher(Join(folder.RunDirectory(), L"Vantrell.exe"), L"", LauncherBuildPath(L"call_recorder.dll"));
+        started = launcher.Started();
+    }
+    const std::vector<Call> calls = ReadCalls(callLog);
+    EXPECT_FALSE(started) << "the launcher ran with " << Utf8(slip.variable) << "=" << Utf8(slip.value);
+    ASSERT_EQ(calls.size(), 1u) << "the record:" << Utf8(Listed(calls));
+    EXPECT_EQ(calls[0].name, L"Refused");
+    EXPECT_NE(calls[0][L"reason"].find(slip.refusal), std::wstring::npos)
+        << "the reason: " << Utf8(calls[0][L"reason"]) << "\nmust say: " << Utf8(slip.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slips, RecorderSlipTest, testing::ValuesIn(kSlips),
+                         [](const testing::TestParamInfo<Slip>& info) { return std::string(info.param.label); });
+
+// A stub tool refuses a setting of its own family that it does not read, and says so in its log.
+TEST(StubSlipTest, AMisspeltSettingIsRefusedByNameInTheLog)
+{
+    RunFolder folder;
+    DWORD exitCode = 0;
+    {
+        SetVariable log(L"VANTRELL_STUB_LOG", folder.StubLogPath());
+        SetVariable slipped(L"VANTRELL_STUB_RELASE", L"x");
+        Process stub(Join(BuildDirectory(), L"stub_tool.exe"));
+        ASSERT_TRUE(stub.Started());
+        ASSERT_TRUE(stub.WaitForExit(&exitCode)) << "the stub tool still runs";
+    }
+    EXPECT_EQ(exitCode, 6u);
+    const std::vector<StubRecord> records = ReadStubLog(folder.StubLogPath());
+    ASSERT_EQ(records.size(), 1u) << "the stub log: " << ReadAll(folder.StubLogPath());
+    EXPECT_EQ(records[0].module, L"(a stub refused the setting VANTRELL_STUB_RELASE)");
 }
 
 }  // namespace

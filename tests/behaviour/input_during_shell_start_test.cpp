@@ -9,8 +9,13 @@
 //
 // The call recorder makes every shell start of the launcher first run a plain message loop
 // until the test lets it go (fault::kPumpingShell); the test gives its second input, waits until that loop takes it,
-// and only then lets the start go on (the loop finishes handing it on first).
+// and only then lets the start go on (the loop finishes handing it on first). The later starts of
+// the click (Celeron's LinX) find the loop let go, and hand on once what waits. Each start, as
+// the recorder saw it when asked, after its loop and when it returned, is owned by the clicked
+// window, which is still shown: the shell puts its prompts in front of that window, so the
+// platform window may go only after its last start.
 #include "buttons.h"
+#include "call_log.h"
 #include "closing.h"
 #include "input.h"
 #include "paths.h"
@@ -162,6 +167,7 @@ TEST_P(InputDuringShellStartTest, StartsTheFirstClicksToolsOnceAndTheLauncherLiv
     }
     const Button& first = ButtonOf(sequence.onPlatform ? kPlatformButtons : kPanelButtons, sequence.first);
     const StartMark mark = folder.Mark();
+    const std::size_t before = folder.Calls().size();
     ASSERT_TRUE(ClickButtonTaken(GetDlgItem(window, first.id)));
     ASSERT_TRUE(loop.Began());
 
@@ -177,6 +183,13 @@ TEST_P(InputDuringShellStartTest, StartsTheFirstClicksToolsOnceAndTheLauncherLiv
     ASSERT_TRUE(taken) << "the second input must reach the launcher while the shell start runs";
 
     EXPECT_TRUE(folder.StartedSince(mark, folder.ToolPaths(first)));
+    const std::vector<Call> starts =
+        CallsNamed(CallsSince(folder.Calls(), before), {L"ShellExecuteW", L"ShellExecuteW pumped", L"ShellExecuteW returned"});
+    EXPECT_EQ(starts.size(), 3 * folder.ToolPaths(first).size()) << "the shell starts:" << Utf8(Listed(starts));
+    for (const Call& start : starts) {
+        EXPECT_EQ(HandleNumber(start[L"owner"]), HandleNumber(window)) << "owned by another window:" << Utf8(Listed({start}));
+        EXPECT_EQ(start[L"owner state"], L"shown") << "the clicked window at the start:" << Utf8(Listed(starts));
+    }
     if (sequence.onPlatform) {
         EXPECT_TRUE(folder.WaitForPlatformWindowToGo()) << "the platform window is still open";
     }

@@ -1,8 +1,10 @@
 // Long runs through real input: every launching button and both platform buttons in turn,
 // and the platform selection window opened and closed every way there is. Each click must
-// start exactly its tools, once, in click order; no window may be left behind; memory stays
-// flat; and no handle a start returned is still open when the launcher ends (the call recorder
-// in the launcher keeps count). VANTRELL_SOAK_LAUNCHES and VANTRELL_SOAK_CYCLES choose the length.
+// start exactly its tools, once, in click order; no window may be left behind; every block the
+// launcher allocates after the warm-up is released again, two for each tool it starts, and its
+// memory keeps no more than the pages it first touches after the warm-up; no handle a start
+// returned is still open when the launcher ends (the call recorder in the launcher keeps count
+// of both). VANTRELL_SOAK_LAUNCHES and VANTRELL_SOAK_CYCLES choose the length.
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
@@ -10,6 +12,7 @@
 #include "robust.h"
 #include "run_folder.h"
 #include "screen.h"
+#include "text.h"
 #include "wait.h"
 
 #include <algorithm>
@@ -20,8 +23,17 @@ using namespace support;
 
 namespace {
 
-// Growth after the warm-up that only a leak would reach.
-constexpr SIZE_T kMemoryBound = 512 * 1024;
+// What a launch or a window cycle may keep: nothing. A launch's texts are released (counted from
+// the record below); a cycle's window, buttons, icons and font go with the window. What grows
+// after the warm-up, whatever the length, is the pages the process first touches then: 0 bytes
+// committed and 144 KB of working set, measured at 40 launches and 20 cycles and again at 1,000
+// and 500 (commit 36aaa2e). The bounds allow that much and a little more, and no more for a
+// longer run: a leak of even 64 bytes an operation passes them within 1,000 launches.
+constexpr SIZE_T kKeptPerOperation = 0;
+constexpr SIZE_T kCommittedSlack = 64 * 1024;
+constexpr SIZE_T kWorkingSetSlack = 256 * 1024;
+// The blocks a tool's start makes: the run directory's copy and the tool's path.
+constexpr std::size_t kBlocksPerToolStart = 2;
 
 // What one launch clicks: a panel button, or 拷机 and then a platform button.
 struct Launch {
@@ -140,6 +152,8 @@ TEST_F(Soak, LaunchesAndWindowCyclesLeaveNothingBehind)
         ASSERT_NO_FATAL_FAILURE(Cycle(cycled));
     }
     const MemoryFigures warm = Memory();
+    const std::size_t warmCalls = folder.Calls().size();
+    const std::size_t warmStarts = folder.Starts().size();
 
     // Launches and cycles interleaved, so that each kind meets the state the other leaves.
     while (launched < launchCount || cycled < cycleCount) {
@@ -162,8 +176,23 @@ TEST_F(Soak, LaunchesAndWindowCyclesLeaveNothingBehind)
                 static_cast<std::size_t>(warm.workingSet), static_cast<std::size_t>(end.workingSet),
                 Growth(warm.workingSet, end.workingSet));
     EXPECT_EQ(folder.Starts().size(), startsExpected) << "starts in all";
-    EXPECT_LE(end.privateCommitted, warm.privateCommitted + kMemoryBound) << "private committed memory grew";
-    EXPECT_LE(end.workingSet, warm.workingSet + kMemoryBound) << "the working set grew";
+    const std::size_t operations = launched + cycled - warmLaunches - warmCycles;
+    EXPECT_LE(end.privateCommitted, warm.privateCommitted + kCommittedSlack + operations * kKeptPerOperation)
+        << "private committed memory grew " << Growth(warm.privateCommitted, end.privateCommitted) << " bytes over "
+        << operations << " launches and cycles after the warm-up";
+    EXPECT_LE(end.workingSet, warm.workingSet + kWorkingSetSlack + operations * kKeptPerOperation)
+        << "the working set grew " << Growth(warm.workingSet, end.workingSet) << " bytes over " << operations
+        << " launches and cycles after the warm-up";
+
+    const std::vector<Call> sinceWarm = CallsSince(folder.Calls(), warmCalls);
+    const std::size_t allocated = CallsNamed(sinceWarm, {L"HeapAlloc"}).size();
+    const std::size_t toolStarts = folder.Starts().size() - warmStarts;
+    const std::vector<std::wstring> kept = UnreleasedBlocks(sinceWarm);
+    std::printf("soak: %zu blocks allocated after the warm-up for %zu tool starts, %zu not released\n", allocated,
+                toolStarts, kept.size());
+    EXPECT_EQ(allocated, kBlocksPerToolStart * toolStarts) << "blocks allocated after the warm-up";
+    EXPECT_TRUE(kept.empty()) << kept.size() << " blocks allocated after the warm-up were never released, the first "
+                              << (kept.empty() ? std::string() : Utf8(kept.front()));
 
     // Still the launcher of the first minute: Esc ends it with 0.
     ASSERT_TRUE(folder.EndsWhenClosed(CloseWay::Escape));

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cwchar>
 
@@ -53,6 +55,21 @@ std::vector<Call> CallsSince(const std::vector<Call>& calls, std::size_t from)
     return std::vector<Call>(calls.begin() + std::min(from, calls.size()), calls.end());
 }
 
+std::vector<std::wstring> UnreleasedBlocks(const std::vector<Call>& calls)
+{
+    std::vector<std::wstring> blocks;
+    for (const Call& call : calls) {
+        if (call.name == L"HeapAlloc" && call[L"result"] != L"(null)") {
+            blocks.push_back(call[L"result"]);
+        } else if (call.name == L"HeapFree") {
+            auto freed = std::find(blocks.begin(), blocks.end(), call[L"block"]);
+            if (freed != blocks.end())
+                blocks.erase(freed);
+        }
+    }
+    return blocks;
+}
+
 std::wstring Listed(const std::vector<Call>& calls)
 {
     std::wstring text;
@@ -94,8 +111,13 @@ RecordedHere::RecordedHere()
     // The recorder reads the variable once, as it loads: the first use in the process.
     if (GetModuleHandleW(L"call_recorder.dll") == nullptr) {
         SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", log_.c_str());
-        LoadLibraryW(Join(BuildDirectory(), L"call_recorder.dll").c_str());
+        const bool loaded = LoadLibraryW(Join(BuildDirectory(), L"call_recorder.dll").c_str()) != nullptr;
         SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", nullptr);
+        if (!loaded) {
+            const std::vector<Call> refused = CallsNamed(Calls(), {L"Refused"});
+            ADD_FAILURE() << "call_recorder.dll was not loaded into the test program"
+                          << (refused.empty() ? "" : ": it refused: " + Utf8(refused.front()[L"reason"]));
+        }
     }
     Clear();
 }

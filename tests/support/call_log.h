@@ -23,6 +23,9 @@ std::vector<Call> ReadCalls(const std::wstring& path);
 std::vector<Call> CallsNamed(const std::vector<Call>& calls, const std::vector<std::wstring>& names);
 // The calls from the given index on.
 std::vector<Call> CallsSince(const std::vector<Call>& calls, std::size_t from);
+// The blocks that HeapAlloc returned among the calls and no HeapFree among them released, in
+// the order allocated.
+std::vector<std::wstring> UnreleasedBlocks(const std::vector<Call>& calls);
 // One line per call, for failure messages.
 std::wstring Listed(const std::vector<Call>& calls);
 // A text as the record holds it: in quotes; and back.

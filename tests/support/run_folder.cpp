@@ -126,8 +126,11 @@ bool RunFolder::Launch()
     SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", nullptr);
     SetEnvironmentVariableW(L"VANTRELL_FAULTS", nullptr);
     if (!launcher_->Started()) {
-        ADD_FAILURE() << "could not start " << program << (recordCalls_ ? " with the call recorder" : "")
-                      << " (error " << error << ")";
+        const std::vector<Call> refused = CallsNamed(Calls(), {L"Refused"});
+        ADD_FAILURE() << "could not start " << program
+                      << (recordCalls_ ? " with the call recorder, faults \"" + Utf8(faults_) + "\"" : "")
+                      << " (error " << error << ")"
+                      << (refused.empty() ? "" : "; the recorder refused: " + Utf8(refused.front()[L"reason"]));
         return false;
     }
     return true;

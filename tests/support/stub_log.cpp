@@ -38,6 +38,13 @@ std::vector<StubRecord> ReadStubLog(const std::wstring& path)
         for (std::size_t bar; (bar = text.find('|', from)) < end; from = bar + 1)
             fields.push_back(text.substr(from, bar - from));
         fields.push_back(text.substr(from, end - from));
+        // A stub that refused a setting it does not read stands in the list as that refusal.
+        if (fields.size() == 2 && fields[0] == "refused") {
+            StubRecord refused;
+            refused.module = L"(a stub refused the setting " + FromUtf8(fields[1]) + L")";
+            records.push_back(refused);
+            continue;
+        }
         if (fields.size() != 7)
             continue;
         records.push_back({FromUtf8(fields[0]), FromUtf8(fields[1]), FromUtf8(fields[2]),

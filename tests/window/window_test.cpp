@@ -195,17 +195,33 @@ TEST_F(WindowLoading, LoadingAWindowOnItsWayOutBuildsItAfresh)
     EXPECT_TRUE(IsWindow(rebuilt)) << "the old unload request took the new window";
 }
 
+// Each refused modal load is made while the panel is there: the panel stays as enabled as it
+// was, and no platform window is built.
 TEST_F(WindowLoading, AFailedLoadLeavesNothingDisabled)
 {
     WindowDefinition unknown = 窗口_平台选择;  // same data, but no row of the registry
-    EXPECT_FALSE(LoadWindow(unknown, nullptr, true));
+    const HWND panel = Panel();
+    const struct {
+        const char* what;
+        const WindowDefinition& window;
+        const WindowDefinition* owner;
+    } refusals[] = {
+        {"a window with no row", unknown, nullptr},
+        {"an owner with no row", 窗口_平台选择, &unknown},
+        {"an owner not loaded", 窗口_平台选择, &窗口_平台选择},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        EXPECT_FALSE(LoadWindow(refusal.window, refusal.owner, true));
+        EXPECT_EQ(Panel(), panel) << "the panel was replaced";
+        EXPECT_TRUE(IsWindowEnabled(panel)) << "the panel stayed disabled";
+        EXPECT_FALSE(IsLive(*RowOf(窗口_平台选择))) << "a platform window was built";
+    }
 
     UnloadWindow(窗口_测试面板, true);
-    EXPECT_FALSE(LoadWindow(窗口_平台选择, &窗口_测试面板, true));  // its parent is not loaded
+    EXPECT_FALSE(LoadWindow(窗口_平台选择, &窗口_测试面板, true));  // its owner is not loaded
     EXPECT_FALSE(IsLive(*RowOf(窗口_平台选择)));
-
     ASSERT_TRUE(LoadWindow(窗口_测试面板));
-    EXPECT_TRUE(IsWindowEnabled(Panel()));
 }
 
 TEST_F(WindowLoading, EachLoadBuildsTheWindowAfresh)
