@@ -1,5 +1,5 @@
 // Finds the test tools beside the executable and starts them. Nothing of a started tool is kept
-// or examined: a launch's direct start (RunProgram without wait) waits at most 1000 ms
+// or examined: a launch's direct start (RunProgram without wait) waits a bounded time
 // (kInputIdleBoundMs) for the tool to become idle, then lets it go.
 #pragma once
 
@@ -28,14 +28,14 @@ int DirectStartShowWindow(int showMode);
 int ShellStartShowCommand(int showMode);
 
 // False when no process was created; the system's error code then tells why. With wait, until the
-// tool ends; without, up to 1000 ms until the tool is ready for input, so that a click queued
-// meanwhile is taken only after that.
+// tool ends; without, for a bounded time (kInputIdleBoundMs) until the tool is ready for input,
+// so that a click queued meanwhile is taken only after that.
 bool RunProgram(const wchar_t* commandLine, bool wait, int showMode = kDefaultShowMode);
 // Opens the file through the shell in the run folder. The owner is the window the technician
 // clicked: a consent prompt of the shell then comes up in front of it, not behind.
 void ShellOpen(HWND owner, const wchar_t* file);
 
 // The launch sequence of a click handler: run directory + relative tool path, then a direct
-// start (RunProgram without wait: up to 1000 ms for the tool's input idle) or a shell start.
+// start (RunProgram without wait: a bounded wait for the tool's input idle) or a shell start.
 void LaunchDirect(HWND owner, const wchar_t* relativeToolPath);
 void LaunchThroughShell(HWND owner, const wchar_t* relativeToolPath);

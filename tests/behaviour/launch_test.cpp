@@ -79,7 +79,7 @@ TEST(QuickClicksTest, AClickOnThePanelBehindAnotherWindowStartsTheTool)
 }
 
 // The keyboard tool is started directly, and the launcher waits for it to be ready for input,
-// for at most 1000 ms, before it takes the next click.
+// for at most kInputIdleBoundMs, before it takes the next click.
 struct WaitedTool {
     const char* name;
     const wchar_t* stub;  // the build at the keyboard tool's path
@@ -132,9 +132,9 @@ TEST_P(ClickWhileAStartWaitsTest, IsHandledOnceTheWaitEnds)
     seen << "the customer display tool's process was created " << ms(second.created) << " ms after the keyboard tool's";
     if (first.ready != 0) {
         seen << ", which was ready for input at " << ms(first.ready) << " ms";
-        // The launcher waits for the tool to take input, for at most 1000 ms (a slow start can
-        // reach the bound): only then is the second click taken.
-        EXPECT_LE(std::min(first.ready, first.created + 1000 * 10000LL), second.created) << seen;
+        // The launcher waits for the tool to take input, for at most kInputIdleBoundMs (a slow
+        // start can reach the bound): only then is the second click taken.
+        EXPECT_LE(std::min(first.ready, first.created + kInputIdleBoundMs * 10000LL), second.created) << seen;
     } else {
         // And the second click was taken only after the first.
         EXPECT_LT(first.stamp, second.stamp) << seen;

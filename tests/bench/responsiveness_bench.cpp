@@ -66,14 +66,16 @@ bool BenchResponsiveness(const BenchSettings& settings)
         Progress("next click %d: idle tool %.1f ms, busy tool %.1f ms", i + 1, a, b);
     }
     Row("Next click handled after a direct start, tool idle at once", Ms(idle), "-", "-", "-", idle.size());
-    Row("Next click handled after a direct start, tool never idle (the wait is bounded at 1000 ms)", Ms(busy),
-        Ms(idle) + " (tool idle at once)", "(busy &minus; 1000 ms) / idle: " + RatioText(Ratios(busy, idle, 1000)),
-        "&le; 1.00", busy.size());
+    const double bound = support::kInputIdleBoundMs;
+    Row(Text("Next click handled after a direct start, tool never idle (the wait is bounded at %.0f ms)", bound),
+        Ms(busy), Ms(idle) + " (tool idle at once)",
+        Text("(busy &minus; %.0f ms) / idle: ", bound) + RatioText(Ratios(busy, idle, bound)), "&le; 1.00", busy.size());
     std::vector<double> extra;
     for (std::size_t i = 0; i < busy.size(); ++i)
         extra.push_back(busy[i] - idle[i]);
     Summary e = Summarise(extra);
-    Row("Added by a never-idle tool (busy &minus; idle, per pair)", Text("%.1f ms", e.median), "1000 ms (the bound)",
-        RatioText(Ratios(extra, std::vector<double>(extra.size(), 1000.0))), "&le; 1.00", extra.size());
+    Row("Added by a never-idle tool (busy &minus; idle, per pair)", Text("%.1f ms", e.median),
+        Text("%.0f ms (the bound)", bound), RatioText(Ratios(extra, std::vector<double>(extra.size(), bound))),
+        "&le; 1.00", extra.size());
     return true;
 }

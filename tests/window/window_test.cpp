@@ -708,8 +708,8 @@ TEST_F(WindowLoading, PaintsAndPlatformWindowCyclesKeepNoGdiObjects)
 // A click on the keyboard button, posted the way the button itself reports it.
 void PostKeyboardClick(HWND panel)
 {
-    HWND button = GetDlgItem(panel, 150);
-    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(150, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    HWND button = GetDlgItem(panel, support::kKeyboardId);
+    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(support::kKeyboardId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
 // Posts a click while the platform selection window is being created.
