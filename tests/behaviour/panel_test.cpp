@@ -69,7 +69,7 @@ TEST_F(PanelTest, IsCentredOnTheScreen)
     EXPECT_EQ(outer.top, expected.y);
 }
 
-TEST_F(PanelTest, ShowsItsSevenButtonsAsDefined)
+TEST_F(PanelTest, ShowsItsButtonsAsDefined)
 {
     ExpectButtonsAsDefined(panel, kPanelButtons);
 }
@@ -77,7 +77,7 @@ TEST_F(PanelTest, ShowsItsSevenButtonsAsDefined)
 TEST_F(PanelTest, TabAndShiftTabCycleThroughAllButtons)
 {
     ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 20000))
-        << "focus at start on " << FocusId() << ", not on the customer display button";
+        << "focus at start on " << FocusId() << ", not on " << kPanelStartFocusId;
 
     for (int step : {+1, -1}) {
         int at = kPanelStartFocusId;

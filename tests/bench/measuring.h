@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// Shown, enabled and the focus on 客显测试: what a technician sees as ready, for the launcher
-// and the minimal program alike.
+// Shown, enabled and the focus on the start focus button (kPanelStartFocusId): what a technician
+// sees as ready, for the launcher and the minimal program alike.
 bool PanelReady(DWORD thread);
 
 // Sets `why` to "step: saw" and returns false.

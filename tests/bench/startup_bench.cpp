@@ -1,6 +1,7 @@
 // Start-up to a ready panel, and the memory the panel then holds, against the minimal program
 // bare and with the launcher's libraries and icons added.
 #include "benchmarks.h"
+#include "buttons.h"
 #include "figures.h"
 #include "measuring.h"
 #include "paths.h"
@@ -114,13 +115,14 @@ bool BenchStartUp(const BenchSettings& settings)
                  results[1].workingSetKb, results[2].workingSetKb, results[3].workingSetKb);
     }
     struct Figure {
-        const char* name;
+        std::string name;
         std::vector<double>* values;
         std::string (*format)(const std::vector<double>&);
         const char* goal;
     };
+    const std::string startFocus = Utf8(ButtonOf(kPanelButtons, kPanelStartFocusId).caption);
     const Figure figures[] = {
-        {"Start-up to a ready panel (shown, enabled, focus on 客显测试)", ms, Ms, "&le; 1.05"},
+        {"Start-up to a ready panel (shown, enabled, focus on " + startFocus + ")", ms, Ms, "&le; 1.05"},
         {"Processor time (user + kernel) of the start-up to a ready panel", cpu, Ms, "-"},
         {"Working set after start-up", workingSet, Kb, "&le; 1.05"},
         {"Private committed memory after start-up", privateBytes, Kb, "&le; 1.05"},

@@ -1,8 +1,9 @@
 // Prints the tests' table of both windows' buttons (tests/support/buttons.h) for the checks of
 // its copies (tests/docs/buttons), in UTF-8, a line per button in the table's order:
-//   WINDOW<TAB>CAPTION[<TAB>KIND<TAB>PATH]...
-// WINDOW is panel or platform, KIND direct, shell or batch, PATH the tool's below the run
-// directory, the tools in the order the button starts them.
+//   WINDOW<TAB>CAPTION<TAB>LEFT,TOP,RIGHT,BOTTOM[<TAB>KIND<TAB>PATH]...
+// WINDOW is panel or platform, then the button's place in its window's client area, KIND direct,
+// shell or batch, PATH the tool's below the run directory, the tools in the order the button
+// starts them.
 #include "buttons.h"
 #include "text.h"
 
@@ -29,7 +30,10 @@ std::wstring Lines(const wchar_t* window, const std::vector<support::Button>& ta
 {
     std::wstring lines;
     for (const support::Button& button : table) {
-        lines += std::wstring(window) + L"\t" + button.caption;
+        const RECT& place = button.client;
+        lines += std::wstring(window) + L"\t" + button.caption + L"\t" + std::to_wstring(place.left) + L"," +
+                 std::to_wstring(place.top) + L"," + std::to_wstring(place.right) + L"," +
+                 std::to_wstring(place.bottom);
         for (const support::Tool& tool : button.tools)
             lines += std::wstring(L"\t") + KindName(tool.kind) + L"\t" + tool.relativePath;
         lines += L"\n";
