@@ -4,6 +4,7 @@
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
+#include "keys.h"
 #include "run_folder.h"
 #include "screen.h"
 #include "text.h"
@@ -109,6 +110,46 @@ TEST_F(PanelTest, EnterAndArrowKeysNeitherMoveTheFocusNorStartAnything)
     // Each key was taken before the Tab after it.
     EXPECT_TRUE(folder.StartedSince(mark, {}));
     EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel}) << "another window opened";
+}
+
+// Each key of the table with the left and with the right Shift (keys.h). A key that changes
+// nothing is followed by a Tab whose target shows the focus stayed and the panel is still there.
+TEST_F(PanelTest, EachKeyWithEitherShiftDoesWhatTheKeyTableSays)
+{
+    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 20000));
+    int at = kPanelStartFocusId;
+    for (const ShiftedKey& shifted : kShiftedKeys) {
+        SCOPED_TRACE(shifted.name);
+        switch (shifted.outcome) {
+        case WithShift::FocusBack:
+            ASSERT_TRUE(PressAndExpectFocus(shifted.key, shifted.shift, NextInTabCycle(at, -1))) << "from " << at;
+            at = NextInTabCycle(at, -1);
+            break;
+        case WithShift::Nothing: {
+            const StartMark mark = folder.Mark();
+            ASSERT_TRUE(MakeForeground(panel));
+            PressKey(shifted.key, shifted.shift);
+            ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, NextInTabCycle(at, +1)))
+                << "the Tab after it, from " << at << (IsWindow(panel) ? "" : "; the key closed the panel");
+            at = NextInTabCycle(at, +1);
+            EXPECT_TRUE(folder.StartedSince(mark, {}));
+            EXPECT_EQ(folder.Launcher().VisibleWindows(), std::vector<HWND>{panel}) << "another window opened";
+            break;
+        }
+        case WithShift::Click: {
+            // On 键盘测试, whose tool starts directly.
+            while (at != kKeyboardId) {
+                ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, NextInTabCycle(at, +1)));
+                at = NextInTabCycle(at, +1);
+            }
+            const StartMark mark = folder.Mark();
+            ASSERT_TRUE(MakeForeground(panel));
+            PressKey(shifted.key, shifted.shift);
+            EXPECT_TRUE(folder.StartedSince(mark, folder.ToolPaths(ButtonOf(kPanelButtons, kKeyboardId))));
+            break;
+        }
+        }
+    }
 }
 
 TEST_F(PanelTest, ReactivatedTheFocusReturnsToTheButtonThatHadIt)

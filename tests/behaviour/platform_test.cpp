@@ -5,6 +5,7 @@
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
+#include "keys.h"
 #include "paths.h"
 #include "process.h"
 #include "run_folder.h"
@@ -225,6 +226,45 @@ TEST_F(PlatformWindowTest, KeysMoveTheFocusBetweenTheTwoButtonsOnly)
     // The last Tab was taken after every key before it.
     EXPECT_EQ(folder.PlatformWindow(), platform) << "a key closed the window";
     EXPECT_TRUE(folder.StartedSince(mark, {}));
+}
+
+// Each key of the table with the left and with the right Shift (keys.h). With two buttons, Tab
+// and Shift+Tab both go to the other one; a key that changes nothing is followed by a Tab whose
+// target shows the focus stayed and the window is still there. A click closes the window: the
+// next key opens it again.
+TEST_F(PlatformWindowTest, EachKeyWithEitherShiftDoesWhatTheKeyTableSays)
+{
+    auto other = [](int id) { return id == kAtomId ? kCeleronId : kAtomId; };
+    int at = 0;
+    for (const ShiftedKey& shifted : kShiftedKeys) {
+        SCOPED_TRACE(shifted.name);
+        if (folder.PlatformWindow() == nullptr) {
+            ASSERT_TRUE(Open());
+            ASSERT_TRUE(FocusBecomes(kPlatformStartFocusId));
+            at = kPlatformStartFocusId;
+        }
+        const StartMark mark = folder.Mark();
+        ASSERT_TRUE(MakeForeground(platform));
+        PressKey(shifted.key, shifted.shift);
+        switch (shifted.outcome) {
+        case WithShift::FocusBack:
+            ASSERT_TRUE(FocusBecomes(other(at)));
+            at = other(at);
+            break;
+        case WithShift::Nothing:
+            PressKey(VK_TAB);
+            ASSERT_TRUE(FocusBecomes(other(at)))
+                << "the Tab after it" << (folder.PlatformWindow() == platform ? "" : "; the key closed the window");
+            at = other(at);
+            EXPECT_TRUE(folder.StartedSince(mark, {}));
+            break;
+        case WithShift::Click:
+            ASSERT_TRUE(folder.WaitForPlatformWindowToGo()) << "the window is still open";
+            EXPECT_TRUE(folder.StartedSince(mark, folder.ToolPaths(ButtonOf(kPlatformButtons, at))));
+            ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) != FALSE; }, 20000));
+            break;
+        }
+    }
 }
 
 // ---- How it ends ---------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "wait.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace support {
 
@@ -36,15 +35,20 @@ void Send(std::vector<INPUT> inputs)
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-INPUT KeyInput(WORD virtualKey, bool up)
+// A scan code of 0 is the key's own, as the keyboard layout maps it.
+INPUT KeyInput(WORD virtualKey, bool up, WORD scan = 0)
 {
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = virtualKey;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.wScan = scan != 0 ? scan : static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
     switch (virtualKey) {
     case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
     case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+    // The right Shift too: Wine 8 records one sent without the flag as the left Shift (its
+    // message keeps the scan code 0x36); with it, as the right one, and the message it hands on
+    // has no extended bit. The virtual key names the right Shift either way.
+    case VK_RSHIFT:
         input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
         break;
     }
@@ -53,10 +57,19 @@ INPUT KeyInput(WORD virtualKey, bool up)
     return input;
 }
 
-void SendKey(WORD virtualKey, bool up)
+void SendKey(WORD virtualKey, bool up, WORD scan = 0)
 {
-    Send({KeyInput(virtualKey, up)});
+    Send({KeyInput(virtualKey, up, scan)});
 }
+
+// The modifier keys as a keyboard sends them: the two Shift keys are two keys, each with its own
+// virtual key and scan code.
+struct ModifierKey {
+    unsigned bit;
+    WORD virtualKey;
+    WORD scan;
+};
+constexpr ModifierKey kModifierKeys[] = {{kShift, VK_LSHIFT, 0x2A}, {kRightShift, VK_RSHIFT, 0x36}, {kAlt, VK_MENU, 0x38}};
 
 }  // namespace
 
@@ -176,19 +189,18 @@ void ClickEach(const std::vector<POINT>& points)
 
 void PressKey(WORD virtualKey, unsigned modifiers)
 {
-    const std::pair<unsigned, WORD> held[] = {{kShift, VK_SHIFT}, {kAlt, VK_MENU}};
     auto allDown = [&] {
-        for (auto [bit, key] : held)
-            if ((modifiers & bit) && GetAsyncKeyState(key) >= 0)
+        for (const ModifierKey& held : kModifierKeys)
+            if ((modifiers & held.bit) && GetAsyncKeyState(held.virtualKey) >= 0)
                 return false;
         return true;
     };
     // A change of the active window can reset the key state a moment after a modifier went
     // down; it must still be down after a short pause, or it is pressed again.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        for (auto [bit, key] : held)
-            if ((modifiers & bit) && GetAsyncKeyState(key) >= 0)
-                SendKey(key, false);
+        for (const ModifierKey& held : kModifierKeys)
+            if ((modifiers & held.bit) && GetAsyncKeyState(held.virtualKey) >= 0)
+                SendKey(held.virtualKey, false, held.scan);
         WaitFor(allDown, 3000);
         if (modifiers == kNoModifier)
             break;
@@ -198,9 +210,9 @@ void PressKey(WORD virtualKey, unsigned modifiers)
     }
     SendKey(virtualKey, false);
     SendKey(virtualKey, true);
-    for (auto [bit, key] : held)
-        if (modifiers & bit)
-            SendKey(key, true);
+    for (const ModifierKey& held : kModifierKeys)
+        if (modifiers & held.bit)
+            SendKey(held.virtualKey, true, held.scan);
 }
 
 }  // namespace support

@@ -25,7 +25,9 @@ void DragWithMouse(POINT from, POINT to);
 // One burst of input: the cursor goes to each point in turn and clicks once there.
 void ClickEach(const std::vector<POINT>& points);
 
-enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kAlt = 2 };
+// kShift is the left Shift, kRightShift the right one: each is pressed as the key itself, with
+// its own scan code, as a keyboard sends it.
+enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kAlt = 2, kRightShift = 4 };
 // Presses and releases a key, holding the modifiers; waits until the held modifiers show down,
 // and stay down a moment, before the key, so that the key is never seen without them.
 void PressKey(WORD virtualKey, unsigned modifiers = kNoModifier);
