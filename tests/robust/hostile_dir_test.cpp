@@ -28,7 +28,8 @@ struct Place {
     ToolForm form;
     bool readOnly;
     // Whether the system itself can start every tool there. Where it cannot (a shell or cmd.exe
-    // that expands %OS% inside a path), the launcher must start nothing for that tool.
+    // that expands %OS% inside a path, a cmd.exe that finds no batch file of MAX_PATH - 1
+    // characters), the launcher must start nothing for that tool.
     bool systemStartsAll = true;
     // Non-zero: the folder is lengthened until the launcher's full path has this many UTF-16
     // units, and a tool starts only from a path that Windows takes (TakeWhatWindowsStarts).
@@ -53,9 +54,9 @@ const Place kHostAndGuestPlaces[] = {
     // starts from: 260 with the NUL is MAX_PATH), at 258 (the longest that the first read of the
     // module path, MAX_PATH long, holds with a character to spare) and at 259 (the longest the
     // launcher itself starts from; the count fills that read but one, so it reads again).
-    {"DeepFolder248", L"深层 run", ToolForm::Stub, false, true, 248},
-    {"DeepFolder258", L"深层 run", ToolForm::Stub, false, true, 258},
-    {"DeepFolder259", L"深层 run", ToolForm::Stub, false, true, 259},
+    {"DeepFolder248", L"深层 run", ToolForm::Stub, false, false, 248},
+    {"DeepFolder258", L"深层 run", ToolForm::Stub, false, false, 258},
+    {"DeepFolder259", L"深层 run", ToolForm::Stub, false, false, 259},
 };
 
 // The rest run with the 64-bit build only.
@@ -155,13 +156,13 @@ protected:
     // Starts each tool the way any careful caller would (quoted; cmd.exe /s /c ""file"" for
     // the batch file; the shell's "open"), to learn what the system can start in this folder.
     // A fault of the test's own batch file or of the system is thus never charged to the launcher.
-    void LearnWhatTheSystemCanStart()
+    void LearnWhatTheSystemCanStart(const std::vector<Tool>& tools = AllTools())
     {
         // From the run directory, as the launcher works: a long current directory matters.
         wchar_t saved[MAX_PATH * 2] = L"";
         GetCurrentDirectoryW(MAX_PATH * 2, saved);
         SetCurrentDirectoryW(folder->RunDirectory().c_str());
-        for (const Tool& tool : AllTools()) {
+        for (const Tool& tool : tools) {
             const std::wstring path = folder->ToolPath(tool);
             const std::size_t from = folder->Starts().size();
             HANDLE process = nullptr;
@@ -209,18 +210,23 @@ protected:
 
     // CreateProcessW holds the program's path within its command line to MAX_PATH, the NUL
     // included, so a tool starts from a path of MAX_PATH - 1 characters at most; the shell's start
-    // goes no further (docs/testing.md). Not learnt from the system as elsewhere: asked the
-    // careful way (cmd.exe /c), Wine's cmd.exe runs a batch file from a longer path, with an empty
-    // %~f0.
+    // goes no further (docs/testing.md). Past it the system is not asked: the careful way
+    // (cmd.exe /c), Wine 8's cmd.exe runs a batch file from a longer path, with an empty %~f0.
+    // Within it, the batch file is learnt: cmd.exe, which runs it, has limits of its own (Wine
+    // 10's finds no batch file of 259 characters).
     void TakeWhatWindowsStarts()
     {
+        std::vector<Tool> batchFiles;
         for (const Tool& tool : AllTools()) {
             const std::wstring path = folder->ToolPath(tool);
             startable[path] = path.size() < MAX_PATH;
             if (!startable[path])
                 std::printf("note: Windows starts nothing from %u characters: %s\n", static_cast<unsigned>(path.size()),
                             Utf8(tool.relativePath).c_str());
+            else if (tool.kind == StartKind::Batch)
+                batchFiles.push_back(tool);
         }
+        LearnWhatTheSystemCanStart(batchFiles);
     }
 
     // What the launcher asked Windows to start since the given call: each of the button's tools
