@@ -2,6 +2,7 @@
 // folders whose tools are broken. Every button either starts its own tool, once, in the run
 // directory, or starts nothing; either way the panel stays usable and nothing pops up.
 #include "buttons.h"
+#include "call_log.h"
 #include "closing.h"
 #include "input.h"
 #include "paths.h"
@@ -27,8 +28,12 @@ struct Place {
     ToolForm form;
     bool readOnly;
     // Whether the system itself can start every tool there. Where it cannot (a shell or cmd.exe
-    // that expands %OS% inside a path), the launcher must start nothing for that tool.
+    // that expands %OS% inside a path, a cmd.exe that finds no batch file of MAX_PATH - 1
+    // characters), the launcher must start nothing for that tool.
     bool systemStartsAll = true;
+    // Non-zero: the folder is lengthened until the launcher's full path has this many UTF-16
+    // units, and a tool starts only from a path that Windows takes (TakeWhatWindowsStarts).
+    std::size_t launcherPathLength = 0;
 };
 
 // Nested, with blanks and 0x5C trail bytes on the way: over 300 bytes in code page 936, yet
@@ -45,6 +50,13 @@ const Place kHostAndGuestPlaces[] = {
     // 乗 is 0x81 0x5C in code page 936: its second byte is the path separator's.
     {"FolderEndingInTrailByte5C", L"测试乗", ToolForm::Stub, false},
     {"DriveRoot", nullptr, ToolForm::Stub, false},
+    // The launcher's own path at 248 (its shortest tool paths are 259 long, the most a program
+    // starts from: 260 with the NUL is MAX_PATH), at 258 (the longest that the first read of the
+    // module path, MAX_PATH long, holds with a character to spare) and at 259 (the longest the
+    // launcher itself starts from; the count fills that read but one, so it reads again).
+    {"DeepFolder248", L"深层 run", ToolForm::Stub, false, false, 248},
+    {"DeepFolder258", L"深层 run", ToolForm::Stub, false, false, 258},
+    {"DeepFolder259", L"深层 run", ToolForm::Stub, false, false, 259},
 };
 
 // The rest run with the 64-bit build only.
@@ -102,6 +114,8 @@ protected:
         RunFolderOptions options;
         options.toolForm = GetParam().form;
         options.readOnly = GetParam().readOnly;
+        options.launcherPathLength = GetParam().launcherPathLength;
+        options.recordCalls = GetParam().launcherPathLength != 0;
         if (GetParam().folderName != nullptr) {
             options.runFolderName = GetParam().folderName;
         } else {
@@ -142,13 +156,13 @@ protected:
     // Starts each tool the way any careful caller would (quoted; cmd.exe /s /c ""file"" for
     // the batch file; the shell's "open"), to learn what the system can start in this folder.
     // A fault of the test's own batch file or of the system is thus never charged to the launcher.
-    void LearnWhatTheSystemCanStart()
+    void LearnWhatTheSystemCanStart(const std::vector<Tool>& tools = AllTools())
     {
         // From the run directory, as the launcher works: a long current directory matters.
         wchar_t saved[MAX_PATH * 2] = L"";
         GetCurrentDirectoryW(MAX_PATH * 2, saved);
         SetCurrentDirectoryW(folder->RunDirectory().c_str());
-        for (const Tool& tool : AllTools()) {
+        for (const Tool& tool : tools) {
             const std::wstring path = folder->ToolPath(tool);
             const std::size_t from = folder->Starts().size();
             HANDLE process = nullptr;
@@ -194,6 +208,47 @@ protected:
         SetCurrentDirectoryW(saved);
     }
 
+    // CreateProcessW holds the program's path within its command line to MAX_PATH, the NUL
+    // included, so a tool starts from a path of MAX_PATH - 1 characters at most; the shell's start
+    // goes no further (docs/testing.md). Past it the system is not asked: the careful way
+    // (cmd.exe /c), Wine 8's cmd.exe runs a batch file from a longer path, with an empty %~f0.
+    // Within it, the batch file is learnt: cmd.exe, which runs it, has limits of its own (Wine
+    // 10's finds no batch file of 259 characters).
+    void TakeWhatWindowsStarts()
+    {
+        std::vector<Tool> batchFiles;
+        for (const Tool& tool : AllTools()) {
+            const std::wstring path = folder->ToolPath(tool);
+            startable[path] = path.size() < MAX_PATH;
+            if (!startable[path])
+                std::printf("note: Windows starts nothing from %u characters: %s\n", static_cast<unsigned>(path.size()),
+                            Utf8(tool.relativePath).c_str());
+            else if (tool.kind == StartKind::Batch)
+                batchFiles.push_back(tool);
+        }
+        LearnWhatTheSystemCanStart(batchFiles);
+    }
+
+    // What the launcher asked Windows to start since the given call: each of the button's tools
+    // by its full path, the shell's in the run folder. Where Windows refuses every tool, this
+    // alone shows that the launcher read its own folder whole.
+    void ExpectAskedFor(std::size_t fromCall, const Button& button)
+    {
+        std::wstring expected, asked;  // a line per start
+        for (const Tool& tool : button.tools)
+            expected += tool.kind == StartKind::Shell
+                            ? L"\n  shell " + folder->ToolPath(tool) + L" in " + folder->RunDirectory() + L"\\"
+                            : L"\n  direct " + folder->ToolPath(tool);
+        for (const Call& call :
+             CallsNamed(CallsSince(folder->Calls(), fromCall), {L"CreateProcessW", L"ShellExecuteW"}))
+            asked += call.name == L"ShellExecuteW"
+                         ? L"\n  shell " + Unquoted(call[L"file"]) + L" in " + Unquoted(call[L"directory"])
+                         : L"\n  direct " + Unquoted(Unquoted(call[L"commandLine"]));
+        // Windows' file names ignore case.
+        EXPECT_TRUE(lstrcmpiW(asked.c_str(), expected.c_str()) == 0)
+            << "asked to start:" << Utf8(asked) << "\nexpected:" << Utf8(expected);
+    }
+
     std::unique_ptr<RunFolder> folder;
     HWND panel = nullptr;
     bool startsTool = true;
@@ -207,16 +262,23 @@ TEST_P(HostileRunDirectoryTest, EachButtonStartsItsToolOrNothingAndThePanelStays
         ASSERT_GE(InCodePage(Join(folder->RunDirectory(), L"Vantrell.exe"), 936).size(), 300u);
     }
 
-    if (startsTool)
+    if (GetParam().launcherPathLength != 0) {
+        ASSERT_EQ(Join(folder->RunDirectory(), L"Vantrell.exe").size(), GetParam().launcherPathLength);
+        TakeWhatWindowsStarts();
+    } else if (startsTool) {
         LearnWhatTheSystemCanStart();
+    }
     before = VisibleTopLevelWindows();
 
     for (const Button& button : kLaunchingButtons) {
         SCOPED_TRACE(button.caption);
         const StartMark mark = folder->Mark();
+        const std::size_t calls = folder->Calls().size();
         HWND window = folder->PanelButton(button.id);
         ASSERT_TRUE(ClickButtonTaken(window));
         ExpectStarted(mark, folder->ToolPaths(button));
+        if (GetParam().launcherPathLength != 0)
+            ExpectAskedFor(calls, button);
         // It took the click: the focus is on it, and stays there when the panel comes back to
         // the front (a batch tool's console window takes the front, and with it the focus).
         ASSERT_TRUE(SettleInFront(panel));
@@ -231,9 +293,12 @@ TEST_P(HostileRunDirectoryTest, EachButtonStartsItsToolOrNothingAndThePanelStays
         ASSERT_TRUE(folder->OpenPlatformWindow(&platform));
         before.insert(platform);
         const StartMark mark = folder->Mark();
+        const std::size_t calls = folder->Calls().size();
         ASSERT_TRUE(ClickButtonTaken(GetDlgItem(platform, choice.id)));
         EXPECT_TRUE(folder->WaitForPlatformWindowToGo()) << "the platform window stayed";
         ExpectStarted(mark, folder->ToolPaths(choice));
+        if (GetParam().launcherPathLength != 0)
+            ExpectAskedFor(calls, choice);
         EXPECT_EQ(folder->Launcher().VisibleWindows(), std::vector<HWND>{panel});
     }
 

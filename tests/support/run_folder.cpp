@@ -12,6 +12,26 @@
 
 namespace support {
 
+namespace {
+
+const wchar_t kLauncherName[] = L"Vantrell.exe";
+
+// The name, lengthened so that folder\name\Vantrell.exe has the given length: a folder's own
+// name holds at most 255 characters, so the length goes into folders of 100 at most.
+std::wstring Deepened(const std::wstring& folder, std::wstring name, std::size_t launcherPathLength)
+{
+    const std::size_t around = folder.size() + 2 + std::wstring(kLauncherName).size();  // both separators
+    if (launcherPathLength < around + name.size())
+        return name;  // already longer: the caller's check of the length says so
+    const std::size_t wanted = launcherPathLength - around;
+    while (wanted - name.size() > 100)
+        name += L"\\" + std::wstring(99, L'd');
+    name.append(wanted - name.size(), L'd');
+    return name;
+}
+
+}  // namespace
+
 RunFolder::RunFolder(const RunFolderOptions& options)
     : releaseName_(L"VantrellStubRelease-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                    std::to_wstring(GetTickCount())),
@@ -22,7 +42,10 @@ RunFolder::RunFolder(const RunFolderOptions& options)
     folder_ = scratch_.NewTempFolder();
     log_ = Join(folder_, L"stub.log");
     callLog_ = Join(folder_, L"calls.log");
-    runDirectory_ = options.onDrive.empty() ? Join(folder_, options.runFolderName) : options.onDrive + L"\\";
+    const std::wstring name = options.launcherPathLength == 0
+                                  ? options.runFolderName
+                                  : Deepened(folder_, options.runFolderName, options.launcherPathLength);
+    runDirectory_ = options.onDrive.empty() ? Join(folder_, name) : options.onDrive + L"\\";
     Install(options);
 }
 
@@ -47,7 +70,7 @@ RunFolder::~RunFolder()
 void RunFolder::Install(const RunFolderOptions& options)
 {
     const std::wstring build = BuildDirectory(), stub = Join(build, L"stub_tool.exe");
-    const std::wstring launcher = Join(runDirectory_, L"Vantrell.exe");
+    const std::wstring launcher = Join(runDirectory_, kLauncherName);
     scratch_.MakeFolder(runDirectory_);
     scratch_.Copy(LauncherBuildPath(L"Vantrell.exe"), launcher);
 
@@ -119,7 +142,7 @@ bool RunFolder::Launch()
         SetEnvironmentVariableW(L"VANTRELL_FAULTS", faults_.empty() ? nullptr : faults_.c_str());
     }
     // Started from elsewhere, so that the run directory must come from the launcher itself.
-    const std::wstring program = Join(runDirectory_, L"Vantrell.exe");
+    const std::wstring program = Join(runDirectory_, kLauncherName);
     const std::wstring recorder = recordCalls_ ? LauncherBuildPath(L"call_recorder.dll") : L"";
     launcher_ = std::make_unique<support::Launcher>(program, folder_, recorder);
     const DWORD error = GetLastError();

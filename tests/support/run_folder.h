@@ -26,6 +26,9 @@ struct RunFolderOptions {
     // onDrive is set, the root of that drive (L"R:").
     std::wstring runFolderName = L"run dir";
     std::wstring onDrive;
+    // Non-zero: runFolderName is lengthened with further folders until the launcher's full path
+    // (as GetModuleFileNameW gives it) has exactly this many UTF-16 units.
+    std::size_t launcherPathLength = 0;
     bool withTools = true;                          // false: no "POS Test Tools" folder at all
     std::wstring busyTool;                          // a tool path that gets the busy stub below
     std::wstring busyStub = L"stub_busy_tool.exe";  // never idle until released, or stub_late_ready_tool.exe
