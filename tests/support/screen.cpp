@@ -71,11 +71,16 @@ std::vector<HWND> ChildrenOf(HWND parent)
     const wchar_t* named = _wgetenv(L"VANTRELL_EXPECTED_MONITORS");
     const int expected = named != nullptr ? _wtoi(named) : 1;
     const int monitors = primaries + static_cast<int>(desktop->others.size());
-    if (primaries == 1 && monitors == expected)
+    // A second screen lies beside the main one, never on top of it.
+    bool apart = true;
+    RECT overlap;
+    for (const RECT& other : desktop->others)
+        apart = apart && !IntersectRect(&overlap, &desktop->primary, &other);
+    if (primaries == 1 && monitors == expected && apart)
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
     failure << monitors << " monitors, " << primaries << " of them primary, where the run's screen has " << expected
-            << ":";
+            << (apart ? "" : ", one on top of the primary") << ":";
     if (primaries == 1)
         failure << " primary " << Describe(desktop->primary);
     for (const RECT& other : desktop->others)

@@ -27,7 +27,7 @@ struct Desktop {
 };
 // The desktop, held to the screens the run was made with: as many monitors as
 // VANTRELL_EXPECTED_MONITORS says (the rows of a two-screen layout set it; one when unset), so
-// that a row meant for two screens fails on one.
+// that a row meant for two screens fails on one, and none on top of the primary.
 ::testing::AssertionResult DesktopAsMade(Desktop* desktop);
 // "(left,top)-(right,bottom)", for failure messages.
 std::string Describe(const RECT& rect);
