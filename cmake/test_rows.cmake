@@ -32,11 +32,17 @@ function(add_test_rows file)
       set(command ${CMAKE_SOURCE_DIR}/scripts/lib/with-screen ${at_dpi} ${screen} --
                   ${CMAKE_SOURCE_DIR}/scripts/lib/wine-run ${command})
     endif()
+    # A screen named by its layout is a desktop of two (scripts/lib/wine-env, wine_layout; a name
+    # it does not know fails the row there); the tests hold the desktop to the count.
+    set(monitors 1)
+    if(NOT screen MATCHES "^[0-9]+x[0-9]+$")
+      set(monitors 2)
+    endif()
     add_test(NAME ${label}.${name} COMMAND ${command})
     # Their cost (seconds, roughly) has ctest start them first, so that the screens finish together.
     set_tests_properties(${label}.${name} PROPERTIES
       # The locale twice: for a program started here, and for scripts/lib/wine-env on a screen of its own.
-      ENVIRONMENT "LC_ALL=${locale}.UTF-8;VANTRELL_LOCALE=${locale}.UTF-8;VANTRELL_EXPECTED_CODE_PAGE=${code_page};VANTRELL_EXPECTED_DPI=${dpi}"
+      ENVIRONMENT "LC_ALL=${locale}.UTF-8;VANTRELL_LOCALE=${locale}.UTF-8;VANTRELL_EXPECTED_CODE_PAGE=${code_page};VANTRELL_EXPECTED_DPI=${dpi};VANTRELL_EXPECTED_MONITORS=${monitors}"
       RESOURCE_GROUPS screens:1 LABELS ${label} TIMEOUT 600 COST 30
       # A filter that matches no test passes "[  PASSED  ] 0 tests.": such a row guards nothing.
       FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")

@@ -57,17 +57,21 @@ TEST_F(PanelTest, IsAPlainCaptionedTopLevelWindow)
     EXPECT_EQ(outer.bottom - outer.top, kPanelSize.cy);
 }
 
+// On the main screen, the primary monitor, whole, even with a customer display beside it.
 TEST_F(PanelTest, IsCentredOnTheScreen)
 {
-    const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    Desktop desktop;
+    ASSERT_TRUE(DesktopAsMade(&desktop));
     POINT expected;
-    ASSERT_TRUE(OriginOnThisScreen({{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}}, &expected))
-        << "no expected position for a " << screen.cx << "x" << screen.cy << " screen";
+    ASSERT_TRUE(OriginOnThisScreen(desktop, {{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}}, &expected))
+        << "no expected position on a primary monitor of " << Describe(desktop.primary);
 
     RECT outer;
     GetWindowRect(panel, &outer);
     EXPECT_EQ(outer.left, expected.x);
     EXPECT_EQ(outer.top, expected.y);
+    EXPECT_TRUE(IsInside(outer, desktop.primary))
+        << "the panel at " << Describe(outer) << ", the primary monitor " << Describe(desktop.primary);
 }
 
 TEST_F(PanelTest, ShowsItsButtonsAsDefined)

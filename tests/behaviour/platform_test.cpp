@@ -87,20 +87,30 @@ protected:
 
 // ---- How it opens ----------------------------------------------------------------
 
+// On the main screen (the primary monitor), whole, wherever the panel was moved: a customer
+// display's included.
 TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
 {
-    const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    Desktop desktop;
+    ASSERT_TRUE(DesktopAsMade(&desktop));
+    const RECT& primary = desktop.primary;
     POINT expected;
-    ASSERT_TRUE(OriginOnThisScreen({{{1024, 768}, {416, 330}}, {{1920, 1080}, {864, 486}}}, &expected))
-        << "no expected position for a " << screen.cx << "x" << screen.cy << " screen";
+    ASSERT_TRUE(OriginOnThisScreen(desktop, {{{1024, 768}, {416, 330}}, {{1920, 1080}, {864, 486}}}, &expected))
+        << "no expected position on a primary monitor of " << Describe(primary);
 
     // Opened with a click, or with Space while the burn-in button has the focus.
-    const struct {
+    struct Opening {
         POINT panelAt;
         bool bySpace;
-    } kOpenings[] = {
-        {{0, 0}, false}, {{screen.cx - kPanelSize.cx, screen.cy - kPanelSize.cy}, true}, {{-60, 200}, false}};
-    for (const auto& opening : kOpenings) {
+    };
+    std::vector<Opening> openings = {{{primary.left, primary.top}, false},
+                                     {{primary.right - kPanelSize.cx, primary.bottom - kPanelSize.cy}, true},
+                                     {{primary.left - 60, primary.top + 200}, false}};
+    // The panel in the middle of each other monitor.
+    for (const RECT& other : desktop.others)
+        openings.push_back({{(other.left + other.right - kPanelSize.cx) / 2, (other.top + other.bottom - kPanelSize.cy) / 2},
+                            false});
+    for (const Opening& opening : openings) {
         SCOPED_TRACE(testing::Message() << "panel at " << opening.panelAt.x << "," << opening.panelAt.y);
         ASSERT_TRUE(SetWindowPos(panel, nullptr, opening.panelAt.x, opening.panelAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
         if (opening.bySpace) {
@@ -126,6 +136,7 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
         EXPECT_EQ(outer.top, expected.y);
         EXPECT_EQ(outer.right - outer.left, kPlatformWindowSize.cx);
         EXPECT_EQ(outer.bottom - outer.top, kPlatformWindowSize.cy);
+        EXPECT_TRUE(IsInside(outer, primary)) << "at " << Describe(outer) << ", the primary monitor " << Describe(primary);
 
         EXPECT_EQ(ClassOf(platform), L"VantrellWindow");
         EXPECT_EQ(TextOf(platform), L"CPU平台选择");

@@ -11,14 +11,16 @@ namespace {
 
 INPUT MouseInput(DWORD flags, POINT at)
 {
-    // Absolute coordinates run from 0 to 65535 across the primary screen; rounded up so that
-    // scaling back lands on the same pixel.
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    // Absolute coordinates run from 0 to 65535 across the whole desktop (every monitor, so that
+    // a window on a customer display can be clicked too); rounded up so that scaling back lands
+    // on the same pixel.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     INPUT input = {};
     input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>((at.x * 65536LL + width - 1) / width);
-    input.mi.dy = static_cast<LONG>((at.y * 65536LL + height - 1) / height);
-    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = static_cast<LONG>(((at.x - left) * 65536LL + width - 1) / width);
+    input.mi.dy = static_cast<LONG>(((at.y - top) * 65536LL + height - 1) / height);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
     return input;
 }
 

@@ -182,11 +182,15 @@ bool Inject(DWORD processId, const std::wstring& library)
 }  // namespace
 
 Process::Process(const std::wstring& program, const std::wstring& currentDirectory,
-                 const std::wstring& injectedLibrary)
+                 const std::wstring& injectedLibrary, int show)
 {
     std::wstring commandLine = L"\"" + program + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
+    if (show != kNoShowMode) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = static_cast<WORD>(show);
+    }
     // Suspended until it is in the job, so that the job sees every process it starts.
     if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                         currentDirectory.empty() ? nullptr : currentDirectory.c_str(), &startup, &process_)) {

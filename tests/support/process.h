@@ -42,15 +42,19 @@ private:
 
 class JobWatch;
 
+// A start that gives no show mode (no STARTF_USESHOWWINDOW).
+constexpr int kNoShowMode = -1;
+
 // A program this test started; terminated with the object if it still runs.
 class Process {
 public:
     // Starts the program with the given current directory (the test's own if empty). With a
     // library named, the library is loaded into it before its first instruction runs
     // (inject_recorder.exe, of the program's architecture, found where LauncherBuildPath looks);
-    // if that fails, the program is ended and counts as not started.
+    // if that fails, the program is ended and counts as not started. With a show mode (SW_...),
+    // it is started as a shortcut or `start` starts it: STARTF_USESHOWWINDOW with that mode.
     explicit Process(const std::wstring& program, const std::wstring& currentDirectory = L"",
-                     const std::wstring& injectedLibrary = L"");
+                     const std::wstring& injectedLibrary = L"", int show = kNoShowMode);
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     ~Process();

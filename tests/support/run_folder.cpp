@@ -37,7 +37,8 @@ RunFolder::RunFolder(const RunFolderOptions& options)
                    std::to_wstring(GetTickCount())),
       release_(CreateEventW(nullptr, TRUE, FALSE, releaseName_.c_str())),
       recordCalls_(options.recordCalls || !options.faults.empty()),
-      faults_(options.faults)
+      faults_(options.faults),
+      launcherShow_(options.launcherShow)
 {
     folder_ = scratch_.NewTempFolder();
     log_ = Join(folder_, L"stub.log");
@@ -144,7 +145,7 @@ bool RunFolder::Launch()
     // Started from elsewhere, so that the run directory must come from the launcher itself.
     const std::wstring program = Join(runDirectory_, kLauncherName);
     const std::wstring recorder = recordCalls_ ? LauncherBuildPath(L"call_recorder.dll") : L"";
-    launcher_ = std::make_unique<support::Launcher>(program, folder_, recorder);
+    launcher_ = std::make_unique<support::Launcher>(program, folder_, recorder, launcherShow_);
     const DWORD error = GetLastError();
     SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", nullptr);
     SetEnvironmentVariableW(L"VANTRELL_FAULTS", nullptr);

@@ -38,6 +38,9 @@ struct RunFolderOptions {
     // (fault::..., separated by ';') injected. Without it the launcher runs as it ships, alone.
     bool recordCalls = false;
     std::wstring faults;
+    // The launcher's own show mode, as a shortcut ("Minimized", "Maximized") or `start /min` gives
+    // it (Process); kNoShowMode: none.
+    int launcherShow = kNoShowMode;
 };
 
 // What one start of a tool left in the log.
@@ -131,6 +134,7 @@ private:
     Scratch scratch_;
     bool recordCalls_;
     std::wstring faults_;
+    int launcherShow_;
     std::wstring folder_, runDirectory_, log_, callLog_, recorder_, releaseName_;
     HANDLE release_;  // set: the busy stub ends
     std::vector<std::wstring> decoys_;

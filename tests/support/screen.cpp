@@ -44,12 +44,68 @@ std::vector<HWND> ChildrenOf(HWND parent)
     return children;
 }
 
-bool OriginOnThisScreen(const std::vector<Centring>& table, POINT* origin)
+::testing::AssertionResult DesktopAsMade(Desktop* desktop)
 {
-    const SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    *desktop = {};
+    int primaries = 0;
+    struct Found {
+        Desktop* desktop;
+        int* primaries;
+    } found = {desktop, &primaries};
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM data) -> BOOL {
+            auto* found = reinterpret_cast<Found*>(data);
+            MONITORINFO info = {};
+            info.cbSize = sizeof info;
+            if (GetMonitorInfoW(monitor, &info) && (info.dwFlags & MONITORINFOF_PRIMARY) != 0) {
+                found->desktop->primary = info.rcMonitor;
+                ++*found->primaries;
+            } else {
+                found->desktop->others.push_back(info.rcMonitor);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+
+    const wchar_t* named = _wgetenv(L"VANTRELL_EXPECTED_MONITORS");
+    const int expected = named != nullptr ? _wtoi(named) : 1;
+    const int monitors = primaries + static_cast<int>(desktop->others.size());
+    // A second screen lies beside the main one, never on top of it.
+    bool apart = true;
+    RECT overlap;
+    for (const RECT& other : desktop->others)
+        apart = apart && !IntersectRect(&overlap, &desktop->primary, &other);
+    if (primaries == 1 && monitors == expected && apart)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << monitors << " monitors, " << primaries << " of them primary, where the run's screen has " << expected
+            << (apart ? "" : ", one on top of the primary") << ":";
+    if (primaries == 1)
+        failure << " primary " << Describe(desktop->primary);
+    for (const RECT& other : desktop->others)
+        failure << " other " << Describe(other);
+    return failure;
+}
+
+std::string Describe(const RECT& rect)
+{
+    return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" + std::to_string(rect.right) +
+           "," + std::to_string(rect.bottom) + ")";
+}
+
+bool IsInside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool OriginOnThisScreen(const Desktop& desktop, const std::vector<Centring>& table, POINT* origin)
+{
+    const RECT& primary = desktop.primary;
     for (const Centring& centring : table)
-        if (centring.screen.cx == screen.cx && centring.screen.cy == screen.cy) {
-            *origin = centring.origin;
+        if (centring.screen.cx == primary.right - primary.left && centring.screen.cy == primary.bottom - primary.top) {
+            *origin = {primary.left + centring.origin.x, primary.top + centring.origin.y};
             return true;
         }
     return false;

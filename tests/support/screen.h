@@ -2,6 +2,7 @@
 // the focus is.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -18,13 +19,29 @@ HWND FocusedWindow(HWND window);
 // The child windows, first to last.
 std::vector<HWND> ChildrenOf(HWND parent);
 
-// The expected top-left corner of a centred window for each screen size a run may have.
+// The monitors as this program sees them: the primary one (MONITORINFOF_PRIMARY), the main
+// screen, and the others, such as a customer display beside it.
+struct Desktop {
+    RECT primary;
+    std::vector<RECT> others;
+};
+// The desktop, held to the screens the run was made with: as many monitors as
+// VANTRELL_EXPECTED_MONITORS says (the rows of a two-screen layout set it; one when unset), so
+// that a row meant for two screens fails on one, and none on top of the primary.
+::testing::AssertionResult DesktopAsMade(Desktop* desktop);
+// "(left,top)-(right,bottom)", for failure messages.
+std::string Describe(const RECT& rect);
+// Whether the rectangle lies entirely inside the other.
+bool IsInside(const RECT& inner, const RECT& outer);
+
+// The expected top-left corner of a centred window, relative to the primary monitor, for each
+// size of it a run may have.
 struct Centring {
     SIZE screen;
     POINT origin;
 };
-// The origin for this run's screen; false when the table has none for its size.
-bool OriginOnThisScreen(const std::vector<Centring>& table, POINT* origin);
+// The origin on this desktop's primary monitor; false when the table has none for its size.
+bool OriginOnThisScreen(const Desktop& desktop, const std::vector<Centring>& table, POINT* origin);
 
 // Makes the window the foreground window (clicking its caption if asked nicely fails).
 bool MakeForeground(HWND window);
