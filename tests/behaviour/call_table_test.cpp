@@ -165,6 +165,13 @@ TEST(CallTableTest, EveryButtonAsksWindowsForWhatTheTableSaysAndNoHandleStaysOpe
         EXPECT_EQ(call[L"heap"], L"process") << Utf8(call.name) << " on another heap:" << Utf8(Listed({call}));
         EXPECT_EQ(call[L"flags"], L"0x00000000") << Utf8(call.name) << " with flags:" << Utf8(Listed({call}));
     }
+    // Two texts for each tool start, or the checks of the heap above and below had nothing to see.
+    std::size_t toolStarts = 0;
+    for (const std::vector<Button>* table : {&kLaunchingButtons, &kPlatformButtons})
+        for (const Button& button : *table)
+            toolStarts += button.tools.size();
+    EXPECT_EQ(CallsNamed(CallsSince(folder.Calls(), startedUp), {L"HeapAlloc"}).size(), 2 * toolStarts)
+        << "blocks allocated after start-up on the process heap";
     const std::vector<std::wstring> kept = UnreleasedBlocks(CallsSince(folder.Calls(), startedUp));
     EXPECT_TRUE(kept.empty()) << kept.size() << " blocks allocated after start-up were never released:"
                               << Utf8(Listed(CallsNamed(CallsSince(folder.Calls(), startedUp), {L"HeapAlloc",
