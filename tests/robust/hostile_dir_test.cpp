@@ -210,10 +210,10 @@ protected:
 
     // CreateProcessW holds the program's path within its command line to MAX_PATH, the NUL
     // included, so a tool starts from a path of MAX_PATH - 1 characters at most; the shell's start
-    // goes no further (docs/testing.md). Past it the system is not asked: the careful way
-    // (cmd.exe /c), Wine 8's cmd.exe runs a batch file from a longer path, with an empty %~f0.
-    // Within it, the batch file is learnt: cmd.exe, which runs it, has limits of its own (Wine
-    // 10's finds no batch file of 259 characters).
+    // goes no further (docs/testing.md). Past it the system is not asked: asked the careful way
+    // (cmd.exe /c), a command processor may still run a batch file from a longer path, with an
+    // empty %~f0. Within it, the batch file is learnt: cmd.exe, which runs it, has limits of its
+    // own (docs/testing.md lists what was measured).
     void TakeWhatWindowsStarts()
     {
         std::vector<Tool> batchFiles;

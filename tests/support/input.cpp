@@ -47,9 +47,9 @@ INPUT KeyInput(WORD virtualKey, bool up, WORD scan = 0)
     switch (virtualKey) {
     case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
     case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
-    // The right Shift too: Wine 8 records one sent without the flag as the left Shift (its
-    // message keeps the scan code 0x36); with it, as the right one, and the message it hands on
-    // has no extended bit. The virtual key names the right Shift either way.
+    // The right Shift too: a system may record one sent without the flag as the left Shift (its
+    // message keeping the scan code 0x36; docs/testing.md says where); with it, as the right one.
+    // The virtual key names the right Shift either way.
     case VK_RSHIFT:
         input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
         break;
