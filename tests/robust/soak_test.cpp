@@ -28,7 +28,8 @@ namespace {
 // after the warm-up, whatever the length, is the pages the process first touches then: 0 bytes
 // committed and 144 KB of working set, measured at 40 launches and 20 cycles and again at 1,000
 // and 500 (commit 36aaa2e). The bounds allow that much and a little more, and no more for a
-// longer run: a leak of even 64 bytes an operation passes them within 1,000 launches.
+// longer run: a leak of 64 bytes an operation goes past the committed one within the 1,500
+// operations of a full soak.
 constexpr SIZE_T kKeptPerOperation = 0;
 constexpr SIZE_T kCommittedSlack = 64 * 1024;
 constexpr SIZE_T kWorkingSetSlack = 256 * 1024;

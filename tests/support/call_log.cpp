@@ -70,6 +70,12 @@ std::vector<std::wstring> UnreleasedBlocks(const std::vector<Call>& calls)
     return blocks;
 }
 
+std::wstring RefusalIn(const std::vector<Call>& calls)
+{
+    const std::vector<Call> refused = CallsNamed(calls, {L"Refused"});
+    return refused.empty() ? L"" : refused.front()[L"reason"];
+}
+
 std::wstring Listed(const std::vector<Call>& calls)
 {
     std::wstring text;
@@ -114,9 +120,9 @@ RecordedHere::RecordedHere()
         const bool loaded = LoadLibraryW(Join(BuildDirectory(), L"call_recorder.dll").c_str()) != nullptr;
         SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", nullptr);
         if (!loaded) {
-            const std::vector<Call> refused = CallsNamed(Calls(), {L"Refused"});
+            const std::wstring refusal = RefusalIn(Calls());
             ADD_FAILURE() << "call_recorder.dll was not loaded into the test program"
-                          << (refused.empty() ? "" : ": it refused: " + Utf8(refused.front()[L"reason"]));
+                          << (refusal.empty() ? "" : ": it refused: " + Utf8(refusal));
         }
     }
     Clear();

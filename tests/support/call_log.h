@@ -26,6 +26,8 @@ std::vector<Call> CallsSince(const std::vector<Call>& calls, std::size_t from);
 // The blocks that HeapAlloc returned among the calls and no HeapFree among them released, in
 // the order allocated.
 std::vector<std::wstring> UnreleasedBlocks(const std::vector<Call>& calls);
+// Why the recorder refused to load, as its record says, or "" where it did not refuse.
+std::wstring RefusalIn(const std::vector<Call>& calls);
 // One line per call, for failure messages.
 std::wstring Listed(const std::vector<Call>& calls);
 // A text as the record holds it: in quotes; and back.

@@ -150,11 +150,11 @@ bool RunFolder::Launch()
     SetEnvironmentVariableW(L"VANTRELL_CALL_LOG", nullptr);
     SetEnvironmentVariableW(L"VANTRELL_FAULTS", nullptr);
     if (!launcher_->Started()) {
-        const std::vector<Call> refused = CallsNamed(Calls(), {L"Refused"});
+        const std::wstring refusal = RefusalIn(Calls());
         ADD_FAILURE() << "could not start " << program
                       << (recordCalls_ ? " with the call recorder, faults \"" + Utf8(faults_) + "\"" : "")
                       << " (error " << error << ")"
-                      << (refused.empty() ? "" : "; the recorder refused: " + Utf8(refused.front()[L"reason"]));
+                      << (refusal.empty() ? "" : "; the recorder refused: " + Utf8(refusal));
         return false;
     }
     return true;
