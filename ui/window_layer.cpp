@@ -136,7 +136,32 @@ void OnCommand(const WindowRow& row, WPARAM wParam, LPARAM lParam)
         RaiseEvent(*row.definition, index, kClick);
 }
 
-// True when the activation was handed to the modal window instead.
+void OnSetFocus(HWND window, WindowRow& row, HWND previous)
+{
+    // A minimised window's buttons cannot take the focus: the memory waits for the restore.
+    if (IsIconic(window))
+        return;
+    HWND remembered = row.instance.rememberedFocus;
+    row.instance.rememberedFocus = nullptr;
+    if (remembered != nullptr && IsWindow(remembered) && IsChild(window, remembered)) {
+        SetFocus(remembered);
+        return;
+    }
+    HWND candidates[kMaxButtons];
+    int count = TabCandidates(window, *row.definition, candidates);
+    // Restoring a window, the system moves the focus from its button to the window itself:
+    // that button keeps it.
+    for (int i = 0; i < count; ++i)
+        if (candidates[i] == previous) {
+            SetFocus(previous);
+            return;
+        }
+    if (count > 0)
+        SetFocus(candidates[0]);
+}
+
+// True when the activation is dealt with here, not by DefWindowProc: handed to the modal
+// window, or the focus placed.
 bool OnActivate(HWND window, WindowRow& row, WPARAM wParam)
 {
     if (LOWORD(wParam) == WA_INACTIVE) {
@@ -150,20 +175,12 @@ bool OnActivate(HWND window, WindowRow& row, WPARAM wParam)
         return true;
     }
     row.instance.activatedOnce = true;
-    return false;
-}
-
-void OnSetFocus(HWND window, WindowRow& row)
-{
-    HWND remembered = row.instance.rememberedFocus;
-    row.instance.rememberedFocus = nullptr;
-    if (remembered != nullptr && IsWindow(remembered) && IsChild(window, remembered)) {
-        SetFocus(remembered);
-        return;
+    // Given the focus while minimised, a restored window gets no WM_SETFOCUS of its own.
+    if (GetFocus() == window) {
+        OnSetFocus(window, row, nullptr);
+        return true;
     }
-    HWND candidates[kMaxButtons];
-    if (TabCandidates(window, *row.definition, candidates) > 0)
-        SetFocus(candidates[0]);
+    return false;
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -186,7 +203,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             return 0;
         break;
     case WM_SETFOCUS:
-        OnSetFocus(window, *row);
+        OnSetFocus(window, *row, reinterpret_cast<HWND>(wParam));
         return 0;
     case WM_CLOSE:
         OnCloseRequest(*row);

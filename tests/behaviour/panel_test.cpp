@@ -177,6 +177,63 @@ TEST_F(PanelTest, ReactivatedTheFocusReturnsToTheButtonThatHadIt)
     DestroyWindow(other);
 }
 
+// The panel has no minimise box, but another program or the shell can minimise it (ShowWindow)
+// or send it the window menu's command. Another window maybe in front meanwhile, then brought
+// back by its task-bar button or by the shell, it gives the focus back to the button that had
+// it.
+TEST_F(PanelTest, MinimisedAndBroughtBackTheFocusReturnsToTheButtonThatHadIt)
+{
+    struct Way {
+        const char* name;
+        void (*act)(HWND);
+    };
+    const Way minimisings[] = {
+        {"minimised from outside", [](HWND window) { ShowWindow(window, SW_MINIMIZE); }},
+        {"minimised by the window menu's command",
+         [](HWND window) { SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0); }}};
+    const Way restorings[] = {{"restored by its task-bar button", [](HWND window) { RestoreFromTheTaskBar(window); }},
+                              {"restored from outside", [](HWND window) { ShowWindow(window, SW_RESTORE); }}};
+    ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 20000)) << "focus at start on " << FocusId();
+    HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 20, 300,
+                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    // Tabs on to the button after the one of the last case, past the start button, where a lost
+    // focus lands too; from wherever a failed case left the focus (none: the cycle's start).
+    int at = kPanelStartFocusId;
+    auto tabOnFromTheLastCase = [&]() -> testing::AssertionResult {
+        do
+            at = NextInTabCycle(at, +1);
+        while (at == kPanelStartFocusId);
+        for (std::size_t press = 0; press <= kTabCycle.size(); ++press) {
+            if (FocusId() == at)
+                return testing::AssertionSuccess();
+            const int focus = FocusId();
+            if (!PressAndExpectFocus(VK_TAB, kNoModifier, focus == 0 ? kTabCycle[0] : NextInTabCycle(focus, +1)))
+                break;
+        }
+        return testing::AssertionFailure() << "Tab did not bring the focus to " << at << "; it is on " << FocusId();
+    };
+    for (const Way& minimising : minimisings)
+        for (bool otherInFront : {false, true})
+            for (const Way& restoring : restorings) {
+                SCOPED_TRACE(testing::Message() << minimising.name << (otherInFront ? ", another window in front, " : ", ")
+                                                << restoring.name);
+                ASSERT_TRUE(SettleInFront(panel));
+                ASSERT_TRUE(tabOnFromTheLastCase());
+                minimising.act(panel);
+                ASSERT_TRUE(WaitFor([&] { return IsIconic(panel) != FALSE; }, 20000)) << "the panel stayed shown";
+                if (otherInFront) {
+                    ASSERT_TRUE(SettleInFront(other));
+                }
+                restoring.act(panel);
+                ASSERT_TRUE(WaitFor([&] { return !IsIconic(panel); }, 20000)) << "the panel stayed minimised";
+                ASSERT_TRUE(SettleInFront(panel));
+                EXPECT_TRUE(WaitFor([&] { return FocusId() == at; }, 20000))
+                    << "focus on " << FocusId() << " instead of " << at;
+            }
+    DestroyWindow(other);
+}
+
 class PanelClosingTest : public PanelTest, public testing::WithParamInterface<CloseWay> {};
 
 TEST_P(PanelClosingTest, EndsTheLauncherWithExitCodeZero)

@@ -73,14 +73,8 @@ protected:
     // and brings it to the front: a minimised panel's buttons cannot be clicked.
     ::testing::AssertionResult RestoreFromTheTaskBar()
     {
-        if (IsIconic(panel)) {
-            // The task bar's button brings the window to the front, then restores it.
-            if (!MakeForeground(panel))
-                return ::testing::AssertionFailure() << "the minimised panel could not be brought to the front";
-            SendMessageW(panel, WM_SYSCOMMAND, SC_RESTORE, 0);
-            if (!WaitFor([&] { return !IsIconic(panel); }, 20000))
-                return ::testing::AssertionFailure() << "the panel stayed minimised: " << StateOf(panel);
-        }
+        if (IsIconic(panel) && !support::RestoreFromTheTaskBar(panel))
+            return ::testing::AssertionFailure() << "the panel stayed minimised: " << StateOf(panel);
         if (!SettleInFront(panel))
             return ::testing::AssertionFailure() << "the panel could not be brought to the front: " << StateOf(panel);
         return ::testing::AssertionSuccess();

@@ -168,6 +168,14 @@ bool SettleInFront(HWND window)
     return false;
 }
 
+bool RestoreFromTheTaskBar(HWND window)
+{
+    if (!MakeForeground(window))
+        return false;
+    SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    return WaitFor([&] { return !IsIconic(window); }, 20000);
+}
+
 bool FindHitPoint(HWND window, LRESULT hitCode, POINT* point)
 {
     RECT outer;

@@ -51,6 +51,9 @@ bool MakeForeground(HWND window);
 // the windowing system can otherwise swallow the next key or its modifier, or take the
 // activation away in the middle of a timed click.
 bool SettleInFront(HWND window);
+// Brings a minimised window back as its task-bar button does: to the front, then restored.
+// False when it stayed minimised.
+bool RestoreFromTheTaskBar(HWND window);
 // The centre of the first point of the window's non-client area that answers the hit code
 // (HTCLOSE: the close box, HTCAPTION: the title bar).
 bool FindHitPoint(HWND window, LRESULT hitCode, POINT* point);
