@@ -170,12 +170,12 @@ TEST(CallTableTest, EveryButtonAsksWindowsForWhatTheTableSaysAndNoHandleStaysOpe
     for (const std::vector<Button>* table : {&kLaunchingButtons, &kPlatformButtons})
         for (const Button& button : *table)
             toolStarts += button.tools.size();
-    EXPECT_EQ(CallsNamed(CallsSince(folder.Calls(), startedUp), {L"HeapAlloc"}).size(), 2 * toolStarts)
+    const std::vector<Call> sinceStartUp = CallsSince(folder.Calls(), startedUp);
+    EXPECT_EQ(CallsNamed(sinceStartUp, {L"HeapAlloc"}).size(), 2 * toolStarts)
         << "blocks allocated after start-up on the process heap";
-    const std::vector<std::wstring> kept = UnreleasedBlocks(CallsSince(folder.Calls(), startedUp));
+    const std::vector<std::wstring> kept = UnreleasedBlocks(sinceStartUp);
     EXPECT_TRUE(kept.empty()) << kept.size() << " blocks allocated after start-up were never released:"
-                              << Utf8(Listed(CallsNamed(CallsSince(folder.Calls(), startedUp), {L"HeapAlloc",
-                                                                                                 L"HeapFree"})));
+                              << Utf8(Listed(CallsNamed(sinceStartUp, {L"HeapAlloc", L"HeapFree"})));
 }
 
 }  // namespace

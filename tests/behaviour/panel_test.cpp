@@ -24,6 +24,13 @@ protected:
 
     int FocusId() const { return GetDlgCtrlID(folder.Focus()); }
 
+    // A window of another program, which takes the front as it opens.
+    static HWND OpenAnotherProgramsWindow()
+    {
+        return CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 20, 300, 200,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+
     // Presses a key with the panel in front and waits until the focus is on the given button.
     ::testing::AssertionResult PressAndExpectFocus(WORD key, unsigned modifiers, int expectedId)
     {
@@ -164,8 +171,7 @@ TEST_F(PanelTest, ReactivatedTheFocusReturnsToTheButtonThatHadIt)
     ASSERT_TRUE(PressAndExpectFocus(VK_TAB, kNoModifier, third));
 
     // Another program's window comes to the front, then a click on the panel's title bar.
-    HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 20, 300,
-                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = OpenAnotherProgramsWindow();
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(MakeForeground(other));
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, 20000));
@@ -194,8 +200,7 @@ TEST_F(PanelTest, MinimisedAndBroughtBackTheFocusReturnsToTheButtonThatHadIt)
     const Way restorings[] = {{"restored by its task-bar button", [](HWND window) { RestoreFromTheTaskBar(window); }},
                               {"restored from outside", [](HWND window) { ShowWindow(window, SW_RESTORE); }}};
     ASSERT_TRUE(WaitFor([&] { return FocusId() == kPanelStartFocusId; }, 20000)) << "focus at start on " << FocusId();
-    HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 20, 300,
-                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = OpenAnotherProgramsWindow();
     ASSERT_NE(other, nullptr);
     // Tabs on to the button after the one of the last case, past the start button, where a lost
     // focus lands too; from wherever a failed case left the focus (none: the cycle's start).
@@ -205,9 +210,9 @@ TEST_F(PanelTest, MinimisedAndBroughtBackTheFocusReturnsToTheButtonThatHadIt)
             at = NextInTabCycle(at, +1);
         while (at == kPanelStartFocusId);
         for (std::size_t press = 0; press <= kTabCycle.size(); ++press) {
-            if (FocusId() == at)
-                return testing::AssertionSuccess();
             const int focus = FocusId();
+            if (focus == at)
+                return testing::AssertionSuccess();
             if (!PressAndExpectFocus(VK_TAB, kNoModifier, focus == 0 ? kTabCycle[0] : NextInTabCycle(focus, +1)))
                 break;
         }
