@@ -1,10 +1,11 @@
 // Long runs through real input: every launching button and both platform buttons in turn,
 // and the platform selection window opened and closed every way there is. Each click must
-// start exactly its tools, once, in click order; no window may be left behind; every block the
-// launcher allocates after the warm-up is released again, two for each tool it starts, and its
-// memory keeps no more than the pages it first touches after the warm-up; no handle a start
-// returned is still open when the launcher ends (the call recorder in the launcher keeps count
-// of both). VANTRELL_SOAK_LAUNCHES and VANTRELL_SOAK_CYCLES choose the length.
+// start exactly its tools, once, in click order; no window may be left behind; what the launcher
+// keeps after the warm-up does not grow: its private committed memory, its kernel handles, its
+// windows, and its GDI and USER objects where the system counts them; every block it allocates
+// after the warm-up is released again, two for each tool it starts; no handle a start returned
+// is still open when the launcher ends (the call recorder in the launcher keeps count of both).
+// VANTRELL_SOAK_LAUNCHES and VANTRELL_SOAK_CYCLES choose the length.
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
@@ -24,15 +25,21 @@ using namespace support;
 namespace {
 
 // What a launch or a window cycle may keep: nothing. A launch's texts are released (counted from
-// the record below); a cycle's window, buttons, icons and font go with the window. What grows
-// after the warm-up, whatever the length, is the pages the process first touches then: 0 bytes
-// committed and 144 KB of working set, measured at 40 launches and 20 cycles and again at 1,000
-// and 500 (commit 36aaa2e). The bounds allow that much and a little more, and no more for a
-// longer run: a leak of 64 bytes an operation goes past the committed one within the 1,500
-// operations of a full soak.
-constexpr SIZE_T kKeptPerOperation = 0;
+// the record below); a cycle's window, buttons, icons and font go with the window. Committed
+// memory grew by 0 bytes after the warm-up, measured at 40 launches and 20 cycles and again at
+// 1,000 and 500 (commit 36aaa2e); the bound allows a little for the system's own lazy work, and
+// no more for a longer run: a leak of 64 bytes an operation goes past it within the 1,500
+// operations of a full soak, a handle or an object an operation within the 40 of a short one.
+// The working set is only reported: it counts the pages first touched after the warm-up, which
+// differ from machine to machine (286,720 bytes on one fresh machine, 144 KB on another), not
+// what the launcher keeps.
 constexpr SIZE_T kCommittedSlack = 64 * 1024;
-constexpr SIZE_T kWorkingSetSlack = 256 * 1024;
+constexpr long kObjectSlack = 8;
+// A shell start may leave the system's shell one kernel handle in the caller: an unnamed event
+// for each, measured (Wine 8, 40 launches and 20 cycles: +16 handles for 16 shell starts, all
+// of them events, with the call recorder and without it). The launcher's own code makes no
+// event, and the handles its starts return are counted by the recorder.
+constexpr long kHandlesPerShellStart = 1;
 // The blocks a tool's start makes: the run directory's copy and the tool's path.
 constexpr std::size_t kBlocksPerToolStart = 2;
 
@@ -117,6 +124,8 @@ protected:
         return figures;
     }
 
+    HeldObjects Held() { return CountHeldObjects(folder.Launcher().Handle(), folder.Launcher().Id()); }
+
     static RunFolderOptions Recorded()
     {
         RunFolderOptions options;
@@ -153,6 +162,7 @@ TEST_F(Soak, LaunchesAndWindowCyclesLeaveNothingBehind)
         ASSERT_NO_FATAL_FAILURE(Cycle(cycled));
     }
     const MemoryFigures warm = Memory();
+    const HeldObjects warmHeld = Held();
     const std::size_t warmCalls = folder.Calls().size();
     const std::size_t warmStarts = folder.Starts().size();
 
@@ -170,20 +180,38 @@ TEST_F(Soak, LaunchesAndWindowCyclesLeaveNothingBehind)
         }
     }
     const MemoryFigures end = Memory();
+    const HeldObjects endHeld = Held();
     std::printf("soak: %zu launches and %zu cycles in %lu s; private committed %zu -> %zu (%+lld), working set "
-                "%zu -> %zu (%+lld)\n",
+                "%zu -> %zu (%+lld, not bounded)\n",
                 launched, cycled, (GetTickCount() - begin) / 1000, static_cast<std::size_t>(warm.privateCommitted),
                 static_cast<std::size_t>(end.privateCommitted), Growth(warm.privateCommitted, end.privateCommitted),
                 static_cast<std::size_t>(warm.workingSet), static_cast<std::size_t>(end.workingSet),
                 Growth(warm.workingSet, end.workingSet));
     EXPECT_EQ(folder.Starts().size(), startsExpected) << "starts in all";
     const std::size_t operations = launched + cycled - warmLaunches - warmCycles;
-    EXPECT_LE(end.privateCommitted, warm.privateCommitted + kCommittedSlack + operations * kKeptPerOperation)
+    EXPECT_LE(end.privateCommitted, warm.privateCommitted + kCommittedSlack)
         << "private committed memory grew " << Growth(warm.privateCommitted, end.privateCommitted) << " bytes over "
         << operations << " launches and cycles after the warm-up";
-    EXPECT_LE(end.workingSet, warm.workingSet + kWorkingSetSlack + operations * kKeptPerOperation)
-        << "the working set grew " << Growth(warm.workingSet, end.workingSet) << " bytes over " << operations
-        << " launches and cycles after the warm-up";
+    const long shellStarts = static_cast<long>(CallsNamed(CallsSince(folder.Calls(), warmCalls), {L"ShellExecuteW"}).size());
+    const struct {
+        const char* what;
+        long HeldObjects::*count;
+        long allowed;
+    } kHeld[] = {{"kernel handles", &HeldObjects::handles, kObjectSlack + kHandlesPerShellStart * shellStarts},
+                 {"GDI objects", &HeldObjects::gdiObjects, kObjectSlack},
+                 {"USER objects", &HeldObjects::userObjects, kObjectSlack},
+                 {"windows", &HeldObjects::windows, 0}};
+    for (const auto& held : kHeld) {
+        const long from = warmHeld.*held.count, to = endHeld.*held.count;
+        if (from < 0 || to < 0) {
+            std::printf("soak: %s: not counted by this system\n", held.what);
+            continue;
+        }
+        std::printf("soak: %s %ld -> %ld (%+ld, at most %+ld)\n", held.what, from, to, to - from, held.allowed);
+        EXPECT_LE(to, from + held.allowed) << "the launcher's " << held.what << " grew from " << from << " to " << to
+                                           << " over " << operations << " launches and cycles after the warm-up";
+    }
+    ASSERT_GE(warmHeld.handles, 1) << "the launcher's kernel handles cannot be counted here";
 
     const std::vector<Call> sinceWarm = CallsSince(folder.Calls(), warmCalls);
     const std::size_t allocated = CallsNamed(sinceWarm, {L"HeapAlloc"}).size();

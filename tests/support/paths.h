@@ -9,8 +9,14 @@ namespace support {
 // The folder of this test program; the stub tools and the other test programs are built beside it.
 std::wstring BuildDirectory();
 // The launcher's file of that name ("Vantrell.exe", "call_recorder.dll", "inject_recorder.exe"):
-// beside the test program, or in the folder VANTRELL_LAUNCHER_DIR names (the 32-bit ones).
+// in the folder VANTRELL_LAUNCHER_DIR names (the shipped 32-bit ones, say), or beside the test
+// program where it is not set.
 std::wstring LauncherBuildPath(const std::wstring& build);
+// Which launcher this program drives, and whether that folder can be driven: VANTRELL_LAUNCHER_DIR
+// must name a folder within MAX_PATH that holds the launcher, the call recorder and its injector,
+// all three of one machine, the one VANTRELL_LAUNCHER_MACHINE names ("i386", "x86-64") where it
+// is set; no other VANTRELL_LAUNCHER variable is known. Says which, or why not, in `said`.
+bool DescribeLauncher(std::string* said);
 
 // The drive whose root the drive-root tests use ("R:"), as VANTRELL_TEST_ROOT_DRIVE names it
 // (the scripts name a writable one); "" when it is not set.

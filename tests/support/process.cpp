@@ -419,4 +419,94 @@ bool ReadMemory(HANDLE process, MemoryFigures* figures)
     return counters.WorkingSetSize != 0;
 }
 
+namespace {
+
+// The handles of one process in the system's handle table: the extended table (SystemExtended-
+// HandleInformation, 64), whose process ids are whole, else the first one (16), whose ids are
+// cut to 16 bits. -1 if neither can be read.
+long KernelHandlesOf(DWORD processId)
+{
+    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (query == nullptr)
+        return -1;
+    struct ExtendedEntry {
+        void* object;
+        ULONG_PTR processId;
+        ULONG_PTR handle;
+        ULONG access;
+        USHORT backTrace;
+        USHORT type;
+        ULONG attributes;
+        ULONG reserved;
+    };
+    struct Entry {
+        USHORT processId;
+        USHORT backTrace;
+        UCHAR type;
+        UCHAR attributes;
+        USHORT handle;
+        void* object;
+        ULONG access;
+    };
+    constexpr LONG kLengthMismatch = static_cast<LONG>(0xC0000004);
+    for (ULONG infoClass : {64u, 16u}) {
+        std::vector<unsigned char> table(1 << 16);
+        LONG status;
+        ULONG needed = 0;
+        while ((status = query(infoClass, table.data(), static_cast<ULONG>(table.size()), &needed)) == kLengthMismatch)
+            table.resize(std::max<std::size_t>(table.size() * 2, needed + 4096));
+        if (status < 0)
+            continue;
+        long count = 0;
+        if (infoClass == 64) {
+            const ULONG_PTR entries = *reinterpret_cast<const ULONG_PTR*>(table.data());
+            const auto* entry = reinterpret_cast<const ExtendedEntry*>(table.data() + 2 * sizeof(ULONG_PTR));
+            for (ULONG_PTR i = 0; i < entries; ++i)
+                count += entry[i].processId == processId;
+        } else {
+            const ULONG entries = *reinterpret_cast<const ULONG*>(table.data());
+            const auto* entry = reinterpret_cast<const Entry*>(table.data() + sizeof(ULONG_PTR));
+            for (ULONG i = 0; i < entries; ++i)
+                count += entry[i].processId == static_cast<USHORT>(processId);
+        }
+        return count;
+    }
+    return -1;
+}
+
+BOOL CALLBACK CountChild(HWND, LPARAM count)
+{
+    ++*reinterpret_cast<long*>(count);
+    return TRUE;
+}
+
+BOOL CALLBACK CountWindowsOf(HWND window, LPARAM search)
+{
+    auto* wanted = reinterpret_cast<std::pair<DWORD, long>*>(search);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == wanted->first) {
+        ++wanted->second;
+        EnumChildWindows(window, CountChild, reinterpret_cast<LPARAM>(&wanted->second));
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HeldObjects CountHeldObjects(HANDLE process, DWORD processId)
+{
+    HeldObjects held;
+    held.handles = KernelHandlesOf(processId);
+    const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS), user = GetGuiResources(process, GR_USEROBJECTS);
+    held.gdiObjects = gdi != 0 ? static_cast<long>(gdi) : -1;
+    held.userObjects = user != 0 ? static_cast<long>(user) : -1;
+    std::pair<DWORD, long> search{processId, 0};
+    EnumWindows(CountWindowsOf, reinterpret_cast<LPARAM>(&search));
+    held.windows = search.second;
+    return held;
+}
+
 }  // namespace support

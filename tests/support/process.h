@@ -109,4 +109,14 @@ struct MemoryFigures {
 // False when the figures cannot be read.
 bool ReadMemory(HANDLE process, MemoryFigures* figures);
 
+// What another process holds of the system's objects; -1 where the system keeps no count
+// (Wine's GetGuiResources counts nothing and says 0, which no process with a window has).
+struct HeldObjects {
+    long handles = -1;     // kernel handles, from the system's handle table
+    long gdiObjects = -1;  // GetGuiResources
+    long userObjects = -1;
+    long windows = 0;      // its windows, top-level and child, counted one by one
+};
+HeldObjects CountHeldObjects(HANDLE process, DWORD processId);
+
 }  // namespace support
