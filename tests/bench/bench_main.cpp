@@ -2,7 +2,9 @@
 // alternately (A, B, A, B ...) so that a busy machine slows both alike, and every figure is
 // the median of the per-pair ratios with their range. Results go to standard output as
 // Markdown table rows (report.h), progress to standard error.
-//   vantrell_bench [--pairs N] [--launches N] [--cycles N]
+// Pairs are added beyond the first N, up to the bound, until each goal of the benchmark is met or
+// missed (figures.h, Judge).
+//   vantrell_bench [--pairs N] [--max-pairs N] [--launches N] [--cycles N]
 #include "benchmarks.h"
 
 #include <windows.h>
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--pairs") == 0)
             settings.pairs = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--max-pairs") == 0)
+            settings.maxPairs = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--launches") == 0)
             settings.launches = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--cycles") == 0)

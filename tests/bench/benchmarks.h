@@ -2,7 +2,8 @@
 #pragma once
 
 struct BenchSettings {
-    int pairs = 20;      // launcher/reference pairs per figure
+    int pairs = 20;      // launcher/reference pairs per figure at least,
+    int maxPairs = 60;   // and at most, while a goal is still undecided
     int launches = 1000; // for the growth of memory
     int cycles = 500;    // burn-in window cycles, for the growth of memory
 };

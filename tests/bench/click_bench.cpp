@@ -188,7 +188,8 @@ bool BenchClickToStart(const BenchSettings& settings)
         const Case& c = cases[k];
         const Button& button = ButtonOf(kPanelButtons, c.buttonId);
         std::vector<double> ours, minimalClick, reference, input, oursLessInput, ourCpu, minimalCpu;
-        for (int i = -1; i < settings.pairs; ++i) {
+        constexpr double kGoal = 1.10;
+        for (int i = -1;; ++i) {
             double a = 0, m = 0, b = 0, d = 0, cpuA = 0, cpuB = 0;
             std::string why;
             const char* part = "the launcher's click";
@@ -215,8 +216,8 @@ bool BenchClickToStart(const BenchSettings& settings)
                 ok = CpuPerClick(folder, minimal.Window(), minimal.Id(), button, &cpuB, &why);
             }
             if (!ok) {
-                Progress("click to start, button %d, pair %d of %d, %s: %s", c.buttonId, i + 1, settings.pairs, part,
-                         why.c_str());
+                Progress("click to start, button %d, pair %d of %d to %d, %s: %s", c.buttonId, i + 1, settings.pairs,
+                         settings.maxPairs, part, why.c_str());
                 return false;
             }
             if (i < 0)
@@ -231,11 +232,14 @@ bool BenchClickToStart(const BenchSettings& settings)
             Progress("click %d on %d: %.1f ms / %.1f ms minimal / %.1f ms %s, input to a minimal window %.1f ms, "
                      "processor %.1f ms / %.1f ms",
                      i + 1, c.buttonId, a, m, b, c.reference, d, cpuA, cpuB);
+            const int counted = i + 1;
+            if (counted >= settings.pairs &&
+                (counted >= settings.maxPairs || Judge(Ratios(ours, minimalClick), kGoal) != Verdict::Undecided))
+                break;
         }
         const std::string name = std::string("Click on ") + c.name + " to its tool running (" + kinds[k] + ")";
         const std::string onTheClick = std::string(" (minimal program, ") + c.reference + " on the click)";
-        Row(name, Ms(ours), Ms(minimalClick) + onTheClick, RatioText(Ratios(ours, minimalClick)), "&le; 1.10",
-            ours.size());
+        GoalRow(name, Ms(ours), Ms(minimalClick) + onTheClick, "", Ratios(ours, minimalClick), kGoal);
         Row(std::string("&nbsp;&nbsp;against ") + c.reference + " made by the benchmark itself, with no click",
             Ms(ours), Ms(reference) + " (" + c.reference + ")", RatioText(Ratios(ours, reference)), "-", ours.size());
         Row("&nbsp;&nbsp;the same less the click's way to a window (to the focus in the minimal program: " +

@@ -167,16 +167,18 @@ bool BenchGrowth(const BenchSettings& settings)
             previous = m.kilobytes(sample);
         }
         const int operations = settings.launches + settings.cycles;
-        std::string verdict = std::abs(growth) <= noise ? "**within the noise** of repeated samples"
-                                                        : "**beyond the noise** of repeated samples";
-        verdict += Text("; rose in %d of %d rounds", roundsRisen, rounds);
-        Row(Text("Growth of the %s after %d launches and %d burn-in window cycles", m.name, settings.launches,
+        // No growth: met within the noise of repeated samples, missed beyond it.
+        const bool withinNoise = std::abs(growth) <= noise;
+        std::string figure = withinNoise ? "**within the noise** of repeated samples"
+                                         : "**beyond the noise** of repeated samples";
+        figure += Text("; rose in %d of %d rounds", roundsRisen, rounds);
+        JudgedRow(Text("Growth of the %s after %d launches and %d burn-in window cycles", m.name, settings.launches,
                  settings.cycles) +
                 (lost > 0 ? Text(" (%d of the clicks started no tool; see the progress output)", lost) : ""),
             Text("%+.0f KB (%.0f to %.0f KB), %.1f bytes per launch or cycle", growth, first.median, last.median,
                  operations > 0 ? growth * 1024 / operations : 0.0),
             Text("%zu repeated samples before and after, spread over %.0f KB", early.size() + late.size(), noise),
-            verdict, "0 KB", "-");
+            figure, "0 KB", withinNoise ? Verdict::Met : Verdict::Missed);
     }
     return true;
 }

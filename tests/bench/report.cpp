@@ -31,12 +31,37 @@ std::string RatioText(const std::vector<double>& ratios)
     return Text("**%.3f** (%.3f to %.3f)", s.median, s.low, s.high);
 }
 
+namespace {
+
+void PrintRow(const std::string& name, const std::string& ours, const std::string& reference,
+              const std::string& figure, const std::string& goal, const std::string& verdict, const std::string& count)
+{
+    std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(), ours.c_str(), reference.c_str(),
+                figure.c_str(), goal.c_str(), verdict.c_str(), count.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
 void Row(const std::string& name, const std::string& ours, const std::string& reference, const std::string& figure,
          const std::string& goal, const std::string& count)
 {
-    std::printf("| %s | %s | %s | %s | %s | %s |\n", name.c_str(), ours.c_str(), reference.c_str(), figure.c_str(),
-                goal.c_str(), count.c_str());
-    std::fflush(stdout);
+    PrintRow(name, ours, reference, figure, goal, "-", count);
+}
+
+void GoalRow(const std::string& name, const std::string& ours, const std::string& reference, const std::string& before,
+             const std::vector<double>& ratios, double goal)
+{
+    const Interval interval = MedianInterval(ratios);
+    PrintRow(name, ours, reference,
+             before + RatioText(ratios) + Text("; median within %.3f to %.3f (95 %%)", interval.low, interval.high),
+             Text("&le; %.2f", goal), Text("**%s**", NameOf(Judge(ratios, goal))), std::to_string(ratios.size()));
+}
+
+void JudgedRow(const std::string& name, const std::string& ours, const std::string& reference,
+               const std::string& figure, const std::string& goal, Verdict verdict)
+{
+    PrintRow(name, ours, reference, figure, goal, Text("**%s**", NameOf(verdict)), "-");
 }
 
 void Row(const std::string& name, const std::string& ours, const std::string& reference, const std::string& figure,

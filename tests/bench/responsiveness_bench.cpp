@@ -46,7 +46,21 @@ bool BenchResponsiveness(const BenchSettings& settings)
         return false;
     }
     std::vector<double> idle, busy;
-    for (int i = -1; i < settings.pairs; ++i) {
+    const double bound = support::kInputIdleBoundMs;
+    // Both goals: the next click waits no longer than the bound beyond an idle tool's, and the
+    // never-idle tool adds no more than the bound.
+    auto added = [&] {
+        std::vector<double> extra;
+        for (std::size_t i = 0; i < busy.size(); ++i)
+            extra.push_back(busy[i] - idle[i]);
+        return extra;
+    };
+    auto decided = [&] {
+        const std::vector<double> extra = added();
+        return Judge(Ratios(busy, idle, bound), 1.00) != Verdict::Undecided &&
+               Judge(Ratios(extra, std::vector<double>(extra.size(), bound)), 1.00) != Verdict::Undecided;
+    };
+    for (int i = -1;; ++i) {
         double a = 0, b = 0;
         std::string why;
         const char* tool = "idle";
@@ -56,7 +70,8 @@ bool BenchResponsiveness(const BenchSettings& settings)
             ok = NextClickDelay(folder, true, &b, &why);
         }
         if (!ok) {
-            Progress("responsiveness, pair %d of %d, the tool %s: %s", i + 1, settings.pairs, tool, why.c_str());
+            Progress("responsiveness, pair %d of %d to %d, the tool %s: %s", i + 1, settings.pairs, settings.maxPairs,
+                     tool, why.c_str());
             return false;
         }
         if (i < 0)
@@ -64,18 +79,17 @@ bool BenchResponsiveness(const BenchSettings& settings)
         idle.push_back(a);
         busy.push_back(b);
         Progress("next click %d: idle tool %.1f ms, busy tool %.1f ms", i + 1, a, b);
+        const int counted = i + 1;
+        if (counted >= settings.pairs && (counted >= settings.maxPairs || decided()))
+            break;
     }
     Row("Next click handled after a direct start, tool idle at once", Ms(idle), "-", "-", "-", idle.size());
-    const double bound = support::kInputIdleBoundMs;
-    Row(Text("Next click handled after a direct start, tool never idle (the wait is bounded at %.0f ms)", bound),
-        Ms(busy), Ms(idle) + " (tool idle at once)",
-        Text("(busy &minus; %.0f ms) / idle: ", bound) + RatioText(Ratios(busy, idle, bound)), "&le; 1.00", busy.size());
-    std::vector<double> extra;
-    for (std::size_t i = 0; i < busy.size(); ++i)
-        extra.push_back(busy[i] - idle[i]);
+    GoalRow(Text("Next click handled after a direct start, tool never idle (the wait is bounded at %.0f ms)", bound),
+            Ms(busy), Ms(idle) + " (tool idle at once)", Text("(busy &minus; %.0f ms) / idle: ", bound),
+            Ratios(busy, idle, bound), 1.00);
+    const std::vector<double> extra = added();
     Summary e = Summarise(extra);
-    Row("Added by a never-idle tool (busy &minus; idle, per pair)", Text("%.1f ms", e.median),
-        Text("%.0f ms (the bound)", bound), RatioText(Ratios(extra, std::vector<double>(extra.size(), bound))),
-        "&le; 1.00", extra.size());
+    GoalRow("Added by a never-idle tool (busy &minus; idle, per pair)", Text("%.1f ms", e.median),
+            Text("%.0f ms (the bound)", bound), "", Ratios(extra, std::vector<double>(extra.size(), bound)), 1.00);
     return true;
 }

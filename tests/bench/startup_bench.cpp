@@ -90,12 +90,25 @@ bool BenchStartUp(const BenchSettings& settings)
     // shell start, both window icons); the rows against less show what that work costs.
     constexpr int kGoalReference = kPrograms - 1;
     std::vector<double> ms[kPrograms], cpu[kPrograms], workingSet[kPrograms], privateBytes[kPrograms];
-    for (int i = -1; i < settings.pairs; ++i) {  // round -1 warms the caches and is not counted
+    // Each goal's ratio, against the program that does the design's own work.
+    struct Goal {
+        std::vector<double>* values;
+        double goal;
+    };
+    const Goal goals[] = {{ms, 1.05}, {workingSet, 1.05}, {privateBytes, 1.05}};
+    auto decided = [&] {
+        for (const Goal& g : goals)
+            if (Judge(Ratios(g.values[0], g.values[kGoalReference]), g.goal) == Verdict::Undecided)
+                return false;
+        return true;
+    };
+    for (int i = -1;; ++i) {  // round -1 warms the caches and is not counted
         StartUp results[kPrograms];
         for (int p = 0; p < kPrograms; ++p) {
             std::string why;
             if (!MeasureStartUp(programs[p].path, &results[p], &why)) {
-                Progress("start-up, pair %d of %d, %s: %s", i + 1, settings.pairs, Utf8(programs[p].path).c_str(),
+                Progress("start-up, pair %d of %d to %d, %s: %s", i + 1, settings.pairs, settings.maxPairs,
+                         Utf8(programs[p].path).c_str(),
                          why.c_str());
                 return false;
             }
@@ -113,26 +126,33 @@ bool BenchStartUp(const BenchSettings& settings)
                  i + 1, results[0].ms, results[1].ms, results[2].ms, results[3].ms, results[0].cpuMs, results[1].cpuMs,
                  results[2].cpuMs, results[3].cpuMs, results[0].workingSetKb,
                  results[1].workingSetKb, results[2].workingSetKb, results[3].workingSetKb);
+        const int counted = i + 1;
+        if (counted >= settings.pairs && (counted >= settings.maxPairs || decided()))
+            break;
     }
     struct Figure {
         std::string name;
         std::vector<double>* values;
         std::string (*format)(const std::vector<double>&);
-        const char* goal;
+        double goal;  // 0: none
     };
     const std::string startFocus = Utf8(ButtonOf(kPanelButtons, kPanelStartFocusId).caption);
     const Figure figures[] = {
-        {"Start-up to a ready panel (shown, enabled, focus on " + startFocus + ")", ms, Ms, "&le; 1.05"},
-        {"Processor time (user + kernel) of the start-up to a ready panel", cpu, Ms, "-"},
-        {"Working set after start-up", workingSet, Kb, "&le; 1.05"},
-        {"Private committed memory after start-up", privateBytes, Kb, "&le; 1.05"},
+        {"Start-up to a ready panel (shown, enabled, focus on " + startFocus + ")", ms, Ms, 1.05},
+        {"Processor time (user + kernel) of the start-up to a ready panel", cpu, Ms, 0},
+        {"Working set after start-up", workingSet, Kb, 1.05},
+        {"Private committed memory after start-up", privateBytes, Kb, 1.05},
     };
     for (const Figure& f : figures) {
         const std::vector<double>& ours = f.values[0];
         Row(f.name, f.format(ours), f.format(f.values[1]), RatioText(Ratios(ours, f.values[1])), "-", ours.size());
-        for (int p = 2; p < kPrograms; ++p)
-            Row(std::string("&nbsp;&nbsp;against ") + programs[p].label, f.format(ours), f.format(f.values[p]),
-                RatioText(Ratios(ours, f.values[p])), p == kGoalReference ? f.goal : "-", ours.size());
+        for (int p = 2; p < kPrograms; ++p) {
+            const std::string name = std::string("&nbsp;&nbsp;against ") + programs[p].label;
+            if (p == kGoalReference && f.goal > 0)
+                GoalRow(name, f.format(ours), f.format(f.values[p]), "", Ratios(ours, f.values[p]), f.goal);
+            else
+                Row(name, f.format(ours), f.format(f.values[p]), RatioText(Ratios(ours, f.values[p])), "-", ours.size());
+        }
     }
     return true;
 }
