@@ -36,9 +36,8 @@ namespace {
 constexpr SIZE_T kCommittedSlack = 64 * 1024;
 constexpr long kObjectSlack = 8;
 // A shell start may leave the system's shell one kernel handle in the caller: an unnamed event
-// for each, measured (Wine 8, 40 launches and 20 cycles: +16 handles for 16 shell starts, all
-// of them events, with the call recorder and without it). The launcher's own code makes no
-// event, and the handles its starts return are counted by the recorder.
+// for each, measured on the host (docs/testing.md, "Long runs"). The launcher's own code makes
+// no event, and the handles its starts return are counted by the recorder.
 constexpr long kHandlesPerShellStart = 1;
 // The blocks a tool's start makes: the run directory's copy and the tool's path.
 constexpr std::size_t kBlocksPerToolStart = 2;

@@ -109,8 +109,8 @@ struct MemoryFigures {
 // False when the figures cannot be read.
 bool ReadMemory(HANDLE process, MemoryFigures* figures);
 
-// What another process holds of the system's objects; -1 where the system keeps no count
-// (Wine's GetGuiResources counts nothing and says 0, which no process with a window has).
+// What another process holds of the system's objects; -1 where the system keeps no count (a
+// GetGuiResources that counts nothing says 0, which no process with a window has).
 struct HeldObjects {
     long handles = -1;     // kernel handles, from the system's handle table
     long gdiObjects = -1;  // GetGuiResources
