@@ -1,12 +1,15 @@
 // The launcher started as a shortcut or `start` starts it, with a show mode of its own
-// (STARTF_USESHOWWINDOW). On Windows the panel's first show takes that mode (docs/testing.md,
-// "A start with a show mode"); whatever it is, the platform window opens normal, active and in
-// front of the panel, and every button starts its tools asked to show normally.
+// (STARTF_USESHOWWINDOW), and the call recorder applying Windows' rules for such a start
+// (fault::kStartShowRules; docs/testing.md, "A start with a show mode"): the panel's first show
+// takes that mode; whatever it is, the platform window opens normal, active and in front of the
+// panel, the panel brought back from the task bar has its start focus, and every button starts
+// its tools asked to show normally.
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
 #include "run_folder.h"
 #include "screen.h"
+#include "text.h"
 #include "wait.h"
 
 using namespace support;
@@ -16,15 +19,17 @@ namespace {
 struct ShowMode {
     const char* name;
     int show;
+    // How the panel first shows under that mode.
+    bool minimised, maximised, active;
 };
 
 // Each show mode a shortcut's "Run" setting or `start` gives.
-const ShowMode kShowModes[] = {{"Normal", SW_SHOWNORMAL},
-                               {"Minimised", SW_SHOWMINIMIZED},
-                               {"Maximised", SW_SHOWMAXIMIZED},
-                               {"MinimisedNotActive", SW_SHOWMINNOACTIVE},
-                               {"NotActive", SW_SHOWNOACTIVATE},
-                               {"ShownNotActive", SW_SHOWNA}};
+const ShowMode kShowModes[] = {{"Normal", SW_SHOWNORMAL, false, false, true},
+                               {"Minimised", SW_SHOWMINIMIZED, true, false, true},
+                               {"Maximised", SW_SHOWMAXIMIZED, false, true, true},
+                               {"MinimisedNotActive", SW_SHOWMINNOACTIVE, true, false, false},
+                               {"NotActive", SW_SHOWNOACTIVATE, false, false, false},
+                               {"ShownNotActive", SW_SHOWNA, false, false, false}};
 
 void PrintTo(const ShowMode& mode, std::ostream* out)
 {
@@ -41,6 +46,14 @@ std::string StateOf(HWND window)
     return std::string(IsWindowVisible(window) ? "visible" : "hidden") + (IsIconic(window) ? ", minimised" : "") +
            (IsZoomed(window) ? ", maximised" : "") + (GetForegroundWindow() == window ? ", in front" : ", not in front") +
            ", showCmd " + std::to_string(placement.showCmd) + ", at " + Describe(outer);
+}
+
+// The active window of the thread that owns the window.
+HWND GetActiveWindowOf(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndActive : nullptr;
 }
 
 // Whether the first window lies above the second in the z-order.
@@ -60,6 +73,7 @@ protected:
     {
         RunFolderOptions options;
         options.launcherShow = GetParam().show;
+        options.faults = fault::kStartShowRules;
         return options;
     }
 
@@ -84,21 +98,50 @@ protected:
     HWND panel = nullptr;
 };
 
-// The panel shows, its normal place centred on the main screen whatever the mode made of it;
-// the platform window then opens normal, active and in front of it, for each way of ending it.
+// The panel's first show takes the start's mode: minimised, maximised or neither, active or not.
+TEST_P(LauncherShowModeTest, ThePanelFirstShowsAsTheStartSays)
+{
+    const ShowMode& mode = GetParam();
+    EXPECT_TRUE(WaitFor([&] { return (IsIconic(panel) != FALSE) == mode.minimised; }, 20000)) << StateOf(panel);
+    EXPECT_TRUE(WaitFor([&] { return (IsZoomed(panel) != FALSE) == mode.maximised; }, 20000)) << StateOf(panel);
+    EXPECT_TRUE(IsWindowVisible(panel)) << StateOf(panel);
+    if (mode.active)
+        EXPECT_TRUE(WaitFor([&] { return GetActiveWindowOf(panel) == panel; }, 20000)) << StateOf(panel);
+    else
+        EXPECT_NE(GetActiveWindowOf(panel), panel) << StateOf(panel);
+}
+
+// Brought to the front, from the task bar where it started minimised, the panel has its focus
+// where a first show puts it: on the start focus.
+TEST_P(LauncherShowModeTest, BroughtToTheFrontThePanelHasItsStartFocus)
+{
+    ASSERT_TRUE(RestoreFromTheTaskBar());
+    HWND focus = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (focus = folder.Focus()) == folder.PanelButton(kPanelStartFocusId); }, 20000))
+        << "the focus is on \"" << Utf8(TextOf(focus)) << "\"; the panel: " << StateOf(panel);
+}
+
+// The panel, restored from whatever the mode made of it, stands centred on the main screen; the
+// platform window then opens normal, active and in front of it, for each way of ending it.
 TEST_P(LauncherShowModeTest, ThePlatformWindowOpensNormalActiveAndInFrontOfThePanel)
 {
     Desktop desktop;
     ASSERT_TRUE(DesktopAsMade(&desktop));
     POINT centred;
     ASSERT_TRUE(OriginOnThisScreen(desktop, {{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}}, &centred));
+    // Restored, as the task bar or the window menu does, where the start made it minimised or
+    // maximised.
+    if (IsIconic(panel) || IsZoomed(panel)) {
+        ASSERT_TRUE(MakeForeground(panel));
+        SendMessageW(panel, WM_SYSCOMMAND, SC_RESTORE, 0);
+    }
+    RECT outer = {};
+    const std::string expected =
+        Describe({centred.x, centred.y, centred.x + kPanelSize.cx, centred.y + kPanelSize.cy});
+    EXPECT_TRUE(WaitFor([&] { return GetWindowRect(panel, &outer) && Describe(outer) == expected; }, 20000))
+        << "the panel, restored: " << StateOf(panel) << "; expected at " << expected;
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
-    ASSERT_TRUE(GetWindowPlacement(panel, &placement));
-    EXPECT_TRUE(IsWindowVisible(panel));
-    EXPECT_EQ(Describe(placement.rcNormalPosition),
-              Describe({centred.x, centred.y, centred.x + kPanelSize.cx, centred.y + kPanelSize.cy}))
-        << "the panel: " << StateOf(panel);
 
     for (CloseWay way : {CloseWay::Escape, CloseWay::CloseBox}) {
         SCOPED_TRACE(testing::Message() << "closed by " << NameOf(way));

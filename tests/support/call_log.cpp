@@ -139,12 +139,14 @@ std::vector<Call> RecordedHere::Calls() const
 }
 
 namespace fault {
-const wchar_t kElevationRequired[] = L"elevation-required";
-const wchar_t kPumpingShell[] = L"pumping-shell";
-const wchar_t kFailIcon[] = L"fail-icon";
-const wchar_t kFailFont[] = L"fail-font";
-std::wstring FailAllocation(int n) { return L"fail-allocation=" + std::to_wstring(n); }
-std::wstring FailWindow(const std::wstring& name) { return L"fail-window=" + name; }
+std::wstring FailAllocation(int n)
+{
+    return std::wstring(faults::NameOf(faults::Kind::FailAllocation)) + L"=" + std::to_wstring(n);
+}
+std::wstring FailWindow(const std::wstring& name)
+{
+    return std::wstring(faults::NameOf(faults::Kind::FailWindow)) + L"=" + name;
+}
 }  // namespace fault
 
 }  // namespace support

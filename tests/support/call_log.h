@@ -3,6 +3,8 @@
 // VANTRELL_CALL_LOG named. VANTRELL_FAULTS lists the failures it injects in place of calls.
 #pragma once
 
+#include "faults.h"
+
 #include <windows.h>
 
 #include <map>
@@ -52,22 +54,26 @@ private:
     std::wstring log_;
 };
 
-// The faults the recorder injects, as VANTRELL_FAULTS lists them, separated by ';'.
+// The faults the recorder injects (tests/fixtures/faults.h), as VANTRELL_FAULTS lists them,
+// separated by ';'.
 namespace fault {
 // Every direct start fails with "elevation required" (740), as under UAC for a tool whose
 // manifest asks for administrator rights.
-extern const wchar_t kElevationRequired[];
+constexpr const wchar_t* kElevationRequired = faults::NameOf(faults::Kind::ElevationRequired);
 // Each shell start first hands on input in a loop of its own, as Windows' does, until the event
 // VANTRELL_PUMP_RELEASE names is set; VANTRELL_PUMP_LOG records what it hands on.
-extern const wchar_t kPumpingShell[];
+constexpr const wchar_t* kPumpingShell = faults::NameOf(faults::Kind::PumpingShell);
 // The n-th allocation of the program (counted from 1, start-up's included) fails.
 std::wstring FailAllocation(int n);
 // Every window of this name (a caption: a window's or a button's) cannot be made.
 std::wstring FailWindow(const std::wstring& name);
 // CreateIconFromResourceEx makes no icon.
-extern const wchar_t kFailIcon[];
+constexpr const wchar_t* kFailIcon = faults::NameOf(faults::Kind::FailIcon);
 // CreateFontIndirectW makes no font.
-extern const wchar_t kFailFont[];
+constexpr const wchar_t* kFailFont = faults::NameOf(faults::Kind::FailFont);
+// ShowWindow takes the launcher's own show mode where Windows' rules for a program started with
+// one say so: SW_SHOWDEFAULT always, and the first show of its main window.
+constexpr const wchar_t* kStartShowRules = faults::NameOf(faults::Kind::StartShowRules);
 }  // namespace fault
 
 }  // namespace support
