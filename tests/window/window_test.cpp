@@ -6,6 +6,8 @@
 #include "support/buttons.h"
 #include "support/wait.h"
 #include "support/call_log.h"
+#include "support/screen.h"
+#include "support/text.h"
 
 #include <windows.h>
 
@@ -820,6 +822,19 @@ TEST(FatalError, UnloadingAWindowThatIsNotLoadedEndsTheProcessWithMinusOne)
                << (exitCode == STILL_ACTIVE ? std::string("still ran") : "had ended with exit code " + std::to_string(exitCode));
     }
     EXPECT_EQ(GetWindow(search.box, GW_OWNER), nullptr);
+    // What the box says, in the launcher's words on any system language.
+    EXPECT_EQ(support::TextOf(search.box), L"Vantrell");
+    std::string texts;
+    bool said = false, iconShown = false;
+    for (HWND child : support::ChildrenOf(search.box)) {
+        const std::wstring text = support::TextOf(child);
+        texts += " \"" + support::Utf8(text) + "\"";
+        said = said || text == L"要关闭的窗口不存在或未加载，程序无法继续运行。";
+        iconShown = iconShown || (lstrcmpiW(support::ClassOf(child).c_str(), L"Static") == 0 &&
+                                  (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON);
+    }
+    EXPECT_TRUE(said) << "the box does not say that the window is not loaded; it says" << texts;
+    EXPECT_TRUE(iconShown) << "the box shows no icon";
     PostMessageA(search.box, WM_COMMAND, IDOK, 0);
 
     DWORD exitCode = 0;
