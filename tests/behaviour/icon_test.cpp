@@ -15,7 +15,7 @@ using namespace support;
 namespace {
 
 // An icon made from the one image of an icon file kept beside the test program.
-HICON IconFromFile(const wchar_t* name, int width, int height)
+HICON IconFromFile(const wchar_t* name, int width, int height, UINT colours = LR_DEFAULTCOLOR)
 {
     std::vector<BYTE> bytes;
     if (FILE* in = _wfopen(Join(BuildDirectory(), name).c_str(), L"rb")) {
@@ -30,7 +30,7 @@ HICON IconFromFile(const wchar_t* name, int width, int height)
     if (offset >= bytes.size())
         return nullptr;
     return CreateIconFromResourceEx(bytes.data() + offset, static_cast<DWORD>(bytes.size() - offset), TRUE,
-                                    0x00030000, width, height, LR_DEFAULTCOLOR);
+                                    0x00030000, width, height, colours);
 }
 
 // Which picture the window's title bar shows in its system menu box: the one whose rendering
@@ -64,6 +64,8 @@ std::string ShownIcon(HWND window)
     } kCandidates[] = {
         {"toolbox", IconFromFile(L"toolbox.ico", width, height), true},
         {"dummy", IconFromFile(L"dummy.ico", width, height), true},
+        {"the toolbox in two colours", IconFromFile(L"toolbox.ico", width, height, LR_MONOCHROME), true},
+        {"the dummy in two colours", IconFromFile(L"dummy.ico", width, height, LR_MONOCHROME), true},
         {"the default icon", LoadIconA(nullptr, IDI_APPLICATION), false},
     };
     std::string nearest = "none";
