@@ -60,7 +60,7 @@ std::vector<std::wstring> Described(const std::vector<Call>& calls, const std::m
                                 call[L"processAttributes"] + L", thread attributes " + call[L"threadAttributes"] +
                                 L", inherit handles " + call[L"inheritHandles"] + L", creation flags " +
                                 call[L"flags"] + L", environment " + call[L"environment"] + L", folder " +
-                                call[L"directory"] + L", startup flags " + call[L"startupFlags"] + L", show " +
+                                call[L"directory"] + L", startup size " + call[L"startupSize"] + L", startup flags " + call[L"startupFlags"] + L", show " +
                                 call[L"show"] + L") = " + call[L"result"] + L": process " + letter + L", thread " +
                                 letter);
         } else if (call.name == L"WaitForInputIdle") {
@@ -84,6 +84,12 @@ std::vector<std::wstring> Described(const std::vector<Call>& calls, const std::m
     return described;
 }
 
+// The size of STARTUPINFOW in the launcher's machine, as its cb must give it.
+std::wstring StartupSize()
+{
+    return LauncherMachine() == "i386" ? L"68" : L"104";
+}
+
 // What the tests' own table says a click on the button asks for, in the form above.
 std::vector<std::wstring> AsTheTableSays(const Button& button, const RunFolder& folder, const std::wstring& owner)
 {
@@ -102,8 +108,8 @@ std::vector<std::wstring> AsTheTableSays(const Button& button, const RunFolder& 
         const std::wstring process = L"process " + std::wstring(1, letter), thread = L"thread " + std::wstring(1, letter);
         described.push_back(L"CreateProcessW(application (null), command line " + Quoted(path) +
                             L", process attributes (null), thread attributes (null), inherit handles 0, creation "
-                            L"flags 0x00000000, environment (null), folder (null), startup flags 0x00000001, show 1) "
-                            L"= 1: " + process + L", " + thread);
+                            L"flags 0x00000000, environment (null), folder (null), startup size " + StartupSize() +
+                            L", startup flags 0x00000001, show 1) = 1: " + process + L", " + thread);
         described.push_back(L"WaitForInputIdle(" + process + L", " + std::to_wstring(kInputIdleBoundMs) + L" ms)");
         described.push_back(L"CloseHandle(" + thread + L")");
         described.push_back(L"CloseHandle(" + process + L")");

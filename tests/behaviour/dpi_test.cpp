@@ -239,6 +239,45 @@ TEST_F(DpiTest, EveryCaptionStandsWholeOnOneLineInsideItsButton)
     }
 }
 
+// Above 96 DPI the captions take one font, made once: the stock font's face at the height its
+// points have at 96 DPI (9 points, -12, for a Chinese system's stock font), handed to both
+// windows and their nine buttons. At 96 the stock
+// font itself is handed on and no font is made.
+TEST_F(DpiTest, TheCaptionsTakeTheStockFacesHeightAt96Dpi)
+{
+    if (ScreenDpi() == 96 && ExpectedDpi() > 96)
+        GTEST_SKIP() << "the system stretches programs without a manifest: they draw as at 96 DPI";
+    RunFolderOptions options;
+    options.recordCalls = true;
+    RunFolder recorded(options);
+    ASSERT_TRUE(recorded.Start());
+    ASSERT_TRUE(recorded.OpenPlatformWindow());
+    ASSERT_TRUE(recorded.ClosePlatformWindow(CloseWay::Escape));
+
+    const std::vector<Call> calls = recorded.Calls();
+    const std::vector<Call> fonts = CallsNamed(calls, {L"CreateFontIndirectW"});
+    const std::vector<Call> handed = CallsNamed(calls, {L"SendMessageW"});
+    EXPECT_EQ(handed.size(), 2 + kPanelButtons.size() + kPlatformButtons.size()) << Utf8(Listed(handed));
+    if (ScreenDpi() == 96) {
+        EXPECT_TRUE(fonts.empty()) << "a font was made at 96 DPI:" << Utf8(Listed(fonts));
+        for (const Call& call : handed)
+            EXPECT_EQ(call[L"font"], L"the stock font") << "handed to window " << Utf8(call[L"window"]);
+        return;
+    }
+    LOGFONTW stock = {};
+    ASSERT_EQ(GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock), static_cast<int>(sizeof stock));
+    ASSERT_EQ(fonts.size(), 1u) << "fonts made:" << Utf8(Listed(fonts));
+    EXPECT_EQ(fonts[0][L"face"], Quoted(stock.lfFaceName));
+    // A whole number of points at this DPI.
+    const int points = MulDiv(-stock.lfHeight, 72, ScreenDpi());
+    ASSERT_EQ(MulDiv(points, ScreenDpi(), 72), -stock.lfHeight) << "the stock font is " << stock.lfHeight << " high";
+    EXPECT_EQ(fonts[0][L"height"], std::to_wstring(-MulDiv(points, 96, 72)))
+        << "the stock font is " << points << " points, " << stock.lfHeight << " high at " << ScreenDpi() << " DPI";
+    for (const Call& call : handed)
+        EXPECT_EQ(HandleNumber(call[L"font"]), HandleNumber(fonts[0][L"result"]))
+            << "handed to window " << Utf8(call[L"window"]) << ": " << Utf8(call[L"font"]);
+}
+
 // The caption font at this DPI made to fail (by the call recorder): each button of both windows
 // still has its caption, and is handed the stock font rather than none (which would leave the
 // system's bitmap font drawing it). Handed over, as the font a button holds cannot be asked

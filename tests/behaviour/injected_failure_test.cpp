@@ -213,6 +213,10 @@ TEST(IconFailureTest, EachIconIsMadeOnceMoreTheOlderWayAndBothWindowsShowAsDesig
         ASSERT_LT(i + 1, icons.size()) << "no second try after the last:" << Listed(icons);
         EXPECT_EQ(icons[i + 1].name, L"CreateIconFromResource") << "after icon " << failed << ":" << Listed(icons);
         EXPECT_NE(icons[i + 1][L"result"], L"(null)") << "the second try made no icon";
+        // The same image once more, as an icon, in the same format.
+        EXPECT_EQ(icons[i + 1][L"bytes"], icons[i][L"bytes"]) << Listed(icons);
+        EXPECT_EQ(icons[i + 1][L"icon"], L"1") << Listed(icons);
+        EXPECT_EQ(icons[i + 1][L"version"], L"0x00030000") << Listed(icons);
     }
     EXPECT_EQ(failed, 4u) << "a large and a small icon for each window:" << Listed(icons);
     ASSERT_TRUE(folder.ClosePlatformWindow(CloseWay::Escape));

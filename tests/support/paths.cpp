@@ -124,6 +124,11 @@ bool DescribeLauncher(std::string* said)
     return true;
 }
 
+std::string LauncherMachine()
+{
+    return MachineOf(LauncherBuildPath(L"Vantrell.exe"));
+}
+
 std::wstring TestRootDrive()
 {
     wchar_t drive[MAX_PATH] = L"";

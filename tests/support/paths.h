@@ -17,6 +17,8 @@ std::wstring LauncherBuildPath(const std::wstring& build);
 // all three of one machine, the one VANTRELL_LAUNCHER_MACHINE names ("i386", "x86-64") where it
 // is set; no other VANTRELL_LAUNCHER variable is known. Says which, or why not, in `said`.
 bool DescribeLauncher(std::string* said);
+// The machine of the launcher's exe: "i386", "x86-64" (or what else, "" for no Windows program).
+std::string LauncherMachine();
 
 // The drive whose root the drive-root tests use ("R:"), as VANTRELL_TEST_ROOT_DRIVE names it
 // (the scripts name a writable one); "" when it is not set.
