@@ -84,6 +84,22 @@ std::vector<std::wstring> Described(const std::vector<Call>& calls)
     return described;
 }
 
+// Where the calls asked for first differ from the design's, and both from there on.
+std::wstring FirstDifference(const std::vector<std::wstring>& asked, const std::vector<std::wstring>& designed)
+{
+    std::size_t same = 0;
+    while (same < asked.size() && same < designed.size() && asked[same] == designed[same])
+        ++same;
+    std::wstring text = L"the calls agree up to call " + std::to_wstring(same) + L" of " +
+                        std::to_wstring(designed.size()) + L"\nasked for from there:";
+    for (std::size_t i = same; i < asked.size(); ++i)
+        text += L"\n  " + asked[i];
+    text += L"\nthe design says:";
+    for (std::size_t i = same; i < designed.size(); ++i)
+        text += L"\n  " + designed[i];
+    return text;
+}
+
 // The calls that building a window of the design makes, in order.
 void AddWindowAsDesigned(std::vector<std::wstring>& calls, const wchar_t* caption, POINT origin, SIZE size,
                          const wchar_t* owner, const std::vector<Button>& buttons, const IconImage& icon)
@@ -143,7 +159,8 @@ TEST(WindowCallsTest, BothWindowsAreBuiltAsDesigned)
     const std::vector<Call> calls = CallsNamed(
         folder.Calls(), {L"CreateWindowExW", L"CreateIconFromResourceEx", L"CreateIconFromResource", L"SendMessageW",
                          L"ShowWindow"});
-    EXPECT_EQ(Described(calls), expected) << "calls:" << Utf8(Listed(calls));
+    const std::vector<std::wstring> asked = Described(calls);
+    EXPECT_TRUE(asked == expected) << Utf8(FirstDifference(asked, expected));
 }
 
 }  // namespace
