@@ -91,7 +91,7 @@ TEST_P(LauncherShowModeTest, ThePlatformWindowOpensNormalActiveAndInFrontOfThePa
     Desktop desktop;
     ASSERT_TRUE(DesktopAsMade(&desktop));
     POINT centred;
-    ASSERT_TRUE(OriginOnThisScreen(desktop, {{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}}, &centred));
+    ASSERT_TRUE(OriginOnThisScreen(desktop, kPanelCentring, &centred));
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     ASSERT_TRUE(GetWindowPlacement(panel, &placement));
