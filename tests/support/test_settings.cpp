@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cwctype>
+#include <string>
+#include <vector>
 
 namespace support {
 
@@ -15,17 +17,17 @@ namespace {
 struct Setting {
     const wchar_t* name;
     unsigned long least, most;  // both 0: a drive
-    const char* takes;
+    const char* what;
 };
 
 const Setting kSettings[] = {
-    {L"VANTRELL_EXPECTED_CODE_PAGE", 1, 65535, "a code page's number"},
-    {L"VANTRELL_EXPECTED_DPI", 96, 65535, "a screen DPI of 96 or more"},
-    {L"VANTRELL_EXPECTED_MONITORS", 1, 16, "a count of monitors from 1"},
-    {L"VANTRELL_FUZZ_SEED", 0, 0xFFFFFFFFul, "a whole number below 2^32"},
-    {L"VANTRELL_FUZZ_EVENTS", 1, 0xFFFFFFFFul, "a count of events from 1"},
-    {L"VANTRELL_SOAK_LAUNCHES", 1, 0xFFFFFFFFul, "a count of launches from 1"},
-    {L"VANTRELL_SOAK_CYCLES", 1, 0xFFFFFFFFul, "a count of window cycles from 1"},
+    {L"VANTRELL_EXPECTED_CODE_PAGE", 1, 65535, "a code page"},
+    {L"VANTRELL_EXPECTED_DPI", 96, 65535, "a screen DPI"},
+    {L"VANTRELL_EXPECTED_MONITORS", 1, 16, "a count of monitors"},
+    {L"VANTRELL_FUZZ_SEED", 0, 0xFFFFFFFFul, "a seed"},
+    {L"VANTRELL_FUZZ_EVENTS", 1, 0xFFFFFFFFul, "a count of events"},
+    {L"VANTRELL_SOAK_LAUNCHES", 1, 0xFFFFFFFFul, "a count of launches"},
+    {L"VANTRELL_SOAK_CYCLES", 1, 0xFFFFFFFFul, "a count of window cycles"},
     {L"VANTRELL_TEST_ROOT_DRIVE", 0, 0, "a drive, a letter and a colon (R:)"},
 };
 const wchar_t* const kPrefixes[] = {L"VANTRELL_EXPECTED", L"VANTRELL_FUZZ", L"VANTRELL_SOAK", L"VANTRELL_TEST_",
@@ -58,12 +60,23 @@ bool Within(const std::wstring& text, const Setting& setting, unsigned long* num
     return value >= setting.least && value <= setting.most;
 }
 
+bool IsDrive(const Setting& setting) { return setting.least == 0 && setting.most == 0; }
+
 bool Takes(const Setting& setting, const std::wstring& value)
 {
     unsigned long number = 0;
-    if (setting.least == 0 && setting.most == 0)
-        return value.size() == 2 && std::iswalpha(value[0]) && value[0] < 0x80 && value[1] == L':';
+    if (IsDrive(setting))
+        return value.size() == 2 && value[0] < 0x80 && std::iswalpha(value[0]) && value[1] == L':';
     return Within(value, setting, &number);
+}
+
+// What the setting takes, for the refusal.
+std::string WhatItTakes(const Setting& setting)
+{
+    if (IsDrive(setting))
+        return setting.what;
+    return "a whole number from " + std::to_string(setting.least) + " to " + std::to_string(setting.most) + ", " +
+           setting.what;
 }
 
 }  // namespace
@@ -80,7 +93,7 @@ std::string RefusedSetting()
     for (const Setting& setting : kSettings) {
         std::wstring value;
         if (Value(setting.name, &value) && !Takes(setting, value))
-            return Utf8(setting.name) + " is \"" + Utf8(value) + "\": it takes " + setting.takes;
+            return Utf8(setting.name) + " is \"" + Utf8(value) + "\": it takes " + WhatItTakes(setting);
     }
     return "";
 }
