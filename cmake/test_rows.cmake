@@ -1,13 +1,17 @@
 # The rows of tests/rows.txt as ctest tests: a test program run again with a filter on a screen
 # set up for it, named <label>.<row>. The guest reads the same file (scripts/lib/guest-job).
 function(add_test_rows file)
+  # A field that no runner knows stops the configuration, saying which (the guest job checks the
+  # same way); an edit of the table or of its check configures again.
+  set(check ${CMAKE_SOURCE_DIR}/scripts/lib/check-rows)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file} ${check})
+  execute_process(COMMAND bash ${check} ${file} OUTPUT_VARIABLE refused RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the rows' table has fields no runner knows:\n${refused}")
+  endif()
   file(STRINGS ${file} lines REGEX "^[^#]")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
-    list(LENGTH fields count)
-    if(NOT count EQUAL 9)
-      message(FATAL_ERROR "${file}: a row needs 9 fields: ${line}")
-    endif()
     list(GET fields 0 name)
     list(GET fields 1 program)
     list(GET fields 2 screen)

@@ -138,7 +138,8 @@ void OnCommand(const WindowRow& row, WPARAM wParam, LPARAM lParam)
 
 void OnSetFocus(HWND window, WindowRow& row, HWND previous)
 {
-    // A minimised window's buttons cannot take the focus: the memory waits for the restore.
+    // Microsoft's WM_ACTIVATE page: DefWindowProc gives a minimised window no focus, and under
+    // Wine 8 a SetFocus to its button failed then. The memory waits for the restore.
     if (IsIconic(window))
         return;
     HWND remembered = row.instance.rememberedFocus;
@@ -149,8 +150,9 @@ void OnSetFocus(HWND window, WindowRow& row, HWND previous)
     }
     HWND candidates[kMaxButtons];
     int count = TabCandidates(window, *row.definition, candidates);
-    // Restoring a window, the system moves the focus from its button to the window itself:
-    // that button keeps it.
+    // Restoring the active window, Wine 8 moved the focus from its button to the window itself,
+    // with no deactivation between (measured, docs/testing.md "A minimised panel"; Windows'
+    // documentation does not say): that button keeps it.
     for (int i = 0; i < count; ++i)
         if (candidates[i] == previous) {
             SetFocus(previous);
@@ -175,7 +177,8 @@ bool OnActivate(HWND window, WindowRow& row, WPARAM wParam)
         return true;
     }
     row.instance.activatedOnce = true;
-    // Given the focus while minimised, a restored window gets no WM_SETFOCUS of its own.
+    // Given the focus while minimised, a restored window got no WM_SETFOCUS of its own under
+    // Wine 8 (measured there; Windows' documentation does not say).
     if (GetFocus() == window) {
         OnSetFocus(window, row, nullptr);
         return true;

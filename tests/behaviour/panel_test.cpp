@@ -70,7 +70,7 @@ TEST_F(PanelTest, IsCentredOnTheScreen)
     Desktop desktop;
     ASSERT_TRUE(DesktopAsMade(&desktop));
     POINT expected;
-    ASSERT_TRUE(OriginOnThisScreen(desktop, {{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}}, &expected))
+    ASSERT_TRUE(OriginOnThisScreen(desktop, kPanelCentring, &expected))
         << "no expected position on a primary monitor of " << Describe(desktop.primary);
 
     RECT outer;

@@ -95,7 +95,7 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
     ASSERT_TRUE(DesktopAsMade(&desktop));
     const RECT& primary = desktop.primary;
     POINT expected;
-    ASSERT_TRUE(OriginOnThisScreen(desktop, {{{1024, 768}, {416, 330}}, {{1920, 1080}, {864, 486}}}, &expected))
+    ASSERT_TRUE(OriginOnThisScreen(desktop, kPlatformCentring, &expected))
         << "no expected position on a primary monitor of " << Describe(primary);
 
     // Opened with a click, or with Space while the burn-in button has the focus.

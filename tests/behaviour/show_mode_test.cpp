@@ -128,7 +128,7 @@ TEST_P(LauncherShowModeTest, ThePlatformWindowOpensNormalActiveAndInFrontOfThePa
     Desktop desktop;
     ASSERT_TRUE(DesktopAsMade(&desktop));
     POINT centred;
-    ASSERT_TRUE(OriginOnThisScreen(desktop, {{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}}, &centred));
+    ASSERT_TRUE(OriginOnThisScreen(desktop, kPanelCentring, &centred));
     // Restored, as the task bar or the window menu does, where the start made it minimised or
     // maximised.
     if (IsIconic(panel) || IsZoomed(panel)) {

@@ -142,8 +142,8 @@ TEST(WindowCallsTest, BothWindowsAreBuiltAsDesigned)
     Desktop desktop;
     ASSERT_TRUE(DesktopAsMade(&desktop));
     POINT panelOrigin, platformOrigin;
-    ASSERT_TRUE(OriginOnThisScreen(desktop, {{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}}, &panelOrigin));
-    ASSERT_TRUE(OriginOnThisScreen(desktop, {{{1024, 768}, {416, 330}}, {{1920, 1080}, {864, 486}}}, &platformOrigin));
+    ASSERT_TRUE(OriginOnThisScreen(desktop, kPanelCentring, &panelOrigin));
+    ASSERT_TRUE(OriginOnThisScreen(desktop, kPlatformCentring, &platformOrigin));
     const IconImage toolbox = FirstImageOf(L"toolbox.ico"), dummy = FirstImageOf(L"dummy.ico");
     ASSERT_NE(toolbox.bytes, 0u) << "toolbox.ico is not beside the test program";
     ASSERT_NE(dummy.bytes, 0u) << "dummy.ico is not beside the test program";

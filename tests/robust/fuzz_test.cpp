@@ -1,11 +1,11 @@
 // Random real input on and around the panel and the platform selection window, with the
 // launcher's promises checked after every step. VANTRELL_FUZZ_SEED and VANTRELL_FUZZ_EVENTS
-// choose the run; the same seed replays the same run.
+// choose the run (scripts/long-run sets both); the same seed replays the same run.
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
 #include "process.h"
-#include "robust.h"
+#include "test_settings.h"
 #include "run_folder.h"
 #include "screen.h"
 #include "text.h"
@@ -359,8 +359,9 @@ private:
 
 TEST(Fuzz, RandomInputKeepsEveryPromise)
 {
-    unsigned long seed = EnvironmentNumber(L"VANTRELL_FUZZ_SEED", GetTickCount());
-    unsigned long events = EnvironmentNumber(L"VANTRELL_FUZZ_EVENTS", 200);
+    unsigned long seed = 0, events = 0;
+    ASSERT_TRUE(LongRunSetting(L"VANTRELL_FUZZ_SEED", &seed));
+    ASSERT_TRUE(LongRunSetting(L"VANTRELL_FUZZ_EVENTS", &events));
     Fuzzer(seed, events).Run();
 }
 

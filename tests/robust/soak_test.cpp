@@ -5,12 +5,12 @@
 // windows, and its GDI and USER objects where the system counts them; every block it allocates
 // after the warm-up is released again, two for each tool it starts; no handle a start returned
 // is still open when the launcher ends (the call recorder in the launcher keeps count of both).
-// VANTRELL_SOAK_LAUNCHES and VANTRELL_SOAK_CYCLES choose the length.
+// VANTRELL_SOAK_LAUNCHES and VANTRELL_SOAK_CYCLES choose the length (scripts/long-run sets both).
 #include "buttons.h"
 #include "closing.h"
 #include "input.h"
 #include "process.h"
-#include "robust.h"
+#include "test_settings.h"
 #include "run_folder.h"
 #include "screen.h"
 #include "text.h"
@@ -146,8 +146,10 @@ long long Growth(SIZE_T from, SIZE_T to)
 
 TEST_F(Soak, LaunchesAndWindowCyclesLeaveNothingBehind)
 {
-    const std::size_t launchCount = EnvironmentNumber(L"VANTRELL_SOAK_LAUNCHES", 1000);
-    const std::size_t cycleCount = EnvironmentNumber(L"VANTRELL_SOAK_CYCLES", 500);
+    unsigned long launchesSet = 0, cyclesSet = 0;
+    ASSERT_TRUE(LongRunSetting(L"VANTRELL_SOAK_LAUNCHES", &launchesSet));
+    ASSERT_TRUE(LongRunSetting(L"VANTRELL_SOAK_CYCLES", &cyclesSet));
+    const std::size_t launchCount = launchesSet, cycleCount = cyclesSet;
     // The warm-up: one round of every launch and every way of closing.
     const std::size_t warmLaunches = std::min(launchCount, launches.size());
     const std::size_t warmCycles = std::min(cycleCount, std::size(kCloseWays));

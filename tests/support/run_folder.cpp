@@ -129,8 +129,9 @@ void RunFolder::Install(const RunFolderOptions& options)
 
 std::string RunFolder::BatchRecorderText() const
 {
-    // cmd.exe reads a batch file in the console's code page; the recorder lies in the test's
-    // own temp folder, whose name is plain ASCII.
+    // cmd.exe reads a batch file in its console's active code page, which the new console of a
+    // start from a window program takes from the OEM code page (Microsoft's chcp and console
+    // pages); the recorder lies in the test's own temp folder, whose name is plain ASCII.
     return "@echo off\r\n\"" + InCodePage(recorder_, CP_OEMCP) + "\" \"%~f0\"\r\n";
 }
 

@@ -40,6 +40,11 @@ struct Centring {
     SIZE screen;
     POINT origin;
 };
+// The panel's, of its outer size kPanelSize (buttons.h), on each screen size the runs have: the
+// suite's own, and the larger one of the row "centred" (tests/rows.txt).
+const std::vector<Centring> kPanelCentring = {{{1024, 768}, {391, 305}}, {{1920, 1080}, {839, 461}}};
+// The platform selection window's, of its outer size kPlatformWindowSize, on the same screens.
+const std::vector<Centring> kPlatformCentring = {{{1024, 768}, {416, 330}}, {{1920, 1080}, {864, 486}}};
 // The origin on this desktop's primary monitor; false when the table has none for its size.
 bool OriginOnThisScreen(const Desktop& desktop, const std::vector<Centring>& table, POINT* origin);
 
