@@ -48,14 +48,6 @@ std::string StateOf(HWND window)
            ", showCmd " + std::to_string(placement.showCmd) + ", at " + Describe(outer);
 }
 
-// The active window of the thread that owns the window.
-HWND GetActiveWindowOf(HWND window)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndActive : nullptr;
-}
-
 // Whether the first window lies above the second in the z-order.
 bool IsAbove(HWND upper, HWND lower)
 {
@@ -106,9 +98,9 @@ TEST_P(LauncherShowModeTest, ThePanelFirstShowsAsTheStartSays)
     EXPECT_TRUE(WaitFor([&] { return (IsZoomed(panel) != FALSE) == mode.maximised; }, 20000)) << StateOf(panel);
     EXPECT_TRUE(IsWindowVisible(panel)) << StateOf(panel);
     if (mode.active)
-        EXPECT_TRUE(WaitFor([&] { return GetActiveWindowOf(panel) == panel; }, 20000)) << StateOf(panel);
+        EXPECT_TRUE(WaitFor([&] { return ActiveWindowOf(panel) == panel; }, 20000)) << StateOf(panel);
     else
-        EXPECT_NE(GetActiveWindowOf(panel), panel) << StateOf(panel);
+        EXPECT_NE(ActiveWindowOf(panel), panel) << StateOf(panel);
 }
 
 // Brought to the front, from the task bar where it started minimised, the panel has its focus

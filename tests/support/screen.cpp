@@ -27,13 +27,27 @@ RECT RectInParent(HWND child)
     return rect;
 }
 
+namespace {
+
+bool ThreadInfoOf(HWND window, GUITHREADINFO* info)
+{
+    *info = {};
+    info->cbSize = sizeof *info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), info) != FALSE;
+}
+
+}  // namespace
+
 HWND FocusedWindow(HWND window)
 {
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
-        return nullptr;
-    return info.hwndFocus;
+    GUITHREADINFO info;
+    return ThreadInfoOf(window, &info) ? info.hwndFocus : nullptr;
+}
+
+HWND ActiveWindowOf(HWND window)
+{
+    GUITHREADINFO info;
+    return ThreadInfoOf(window, &info) ? info.hwndActive : nullptr;
 }
 
 std::vector<HWND> ChildrenOf(HWND parent)

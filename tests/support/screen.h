@@ -16,6 +16,8 @@ std::wstring TextOf(HWND window);
 RECT RectInParent(HWND child);
 // The window with the keyboard focus in the thread that owns the given window.
 HWND FocusedWindow(HWND window);
+// The active window of the thread that owns the given window.
+HWND ActiveWindowOf(HWND window);
 // The child windows, first to last.
 std::vector<HWND> ChildrenOf(HWND parent);
 
