@@ -7,7 +7,6 @@
 #include "screen.h"
 #include "wait.h"
 
-#include <cstdio>
 #include <map>
 
 using namespace support;
@@ -17,12 +16,7 @@ namespace {
 // An icon made from the one image of an icon file kept beside the test program.
 HICON IconFromFile(const wchar_t* name, int width, int height, UINT colours = LR_DEFAULTCOLOR)
 {
-    std::vector<BYTE> bytes;
-    if (FILE* in = _wfopen(Join(BuildDirectory(), name).c_str(), L"rb")) {
-        for (int c; (c = std::fgetc(in)) != EOF;)
-            bytes.push_back(static_cast<BYTE>(c));
-        std::fclose(in);
-    }
+    std::vector<BYTE> bytes = FileBytes(Join(BuildDirectory(), name));
     if (bytes.size() < 22)
         return nullptr;
     // The first directory entry's image offset.

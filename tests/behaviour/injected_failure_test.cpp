@@ -106,7 +106,7 @@ TEST_P(StartupFailureTest, ShowsTheFatalErrorBoxLeavesNoWindowAndEndsWithMinusOn
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingWindows, StartupFailureTest,
-                         testing::Values(MissingWindow{"ThePanel", L"Vantrell"}, MissingWindow{"AButton", L"键盘测试"}),
+                         testing::Values(MissingWindow{"ThePanel", kPanelCaption}, MissingWindow{"AButton", L"键盘测试"}),
                          [](const testing::TestParamInfo<MissingWindow>& info) { return std::string(info.param.label); });
 
 // ---- A launch that runs out of memory ----------------------------------------------------
@@ -170,7 +170,7 @@ TEST_P(PlatformBuildFailureTest, LeavesThePanelTakingClicksAndTheLauncherEndsWhe
 
     // The platform window, where it was made before its button failed, is gone again.
     for (const Call& call : CallsNamed(folder.Calls(), {L"CreateWindowExW"}))
-        if (call[L"name"] == Quoted(L"CPU平台选择") && call[L"result"] != L"(null)")
+        if (call[L"name"] == Quoted(kPlatformCaption) && call[L"result"] != L"(null)")
             EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(static_cast<UINT_PTR>(HandleNumber(call[L"result"])))))
                 << "the half-built platform window still exists";
     const std::vector<HWND> windows = LauncherWindows(folder.Launcher());
@@ -185,7 +185,7 @@ TEST_P(PlatformBuildFailureTest, LeavesThePanelTakingClicksAndTheLauncherEndsWhe
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingWindows, PlatformBuildFailureTest,
-                         testing::Values(MissingWindow{"TheWindow", L"CPU平台选择"},
+                         testing::Values(MissingWindow{"TheWindow", kPlatformCaption},
                                          MissingWindow{"AButton", L"Celeron CPU"}),
                          [](const testing::TestParamInfo<MissingWindow>& info) { return std::string(info.param.label); });
 

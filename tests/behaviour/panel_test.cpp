@@ -49,7 +49,7 @@ protected:
 TEST_F(PanelTest, IsAPlainCaptionedTopLevelWindow)
 {
     EXPECT_EQ(ClassOf(panel), L"VantrellWindow");
-    EXPECT_EQ(TextOf(panel), L"Vantrell");
+    EXPECT_EQ(TextOf(panel), kPanelCaption);
     // The system itself adds clipped siblings to every top-level window and the window edge to
     // every dialog-frame window.
     EXPECT_EQ(Hex(GetWindowLongW(panel, GWL_STYLE)), Hex(kWindowStyle | WS_VISIBLE | WS_CLIPSIBLINGS));

@@ -139,7 +139,7 @@ TEST_F(PlatformWindowTest, OpensCentredWithItsOwnLookWhereverThePanelIs)
         EXPECT_TRUE(IsInside(outer, primary)) << "at " << Describe(outer) << ", the primary monitor " << Describe(primary);
 
         EXPECT_EQ(ClassOf(platform), L"VantrellWindow");
-        EXPECT_EQ(TextOf(platform), L"CPU平台选择");
+        EXPECT_EQ(TextOf(platform), kPlatformCaption);
         EXPECT_EQ(Hex(GetWindowLongW(platform, GWL_STYLE)), Hex(kWindowStyle | WS_VISIBLE | WS_CLIPSIBLINGS));
         EXPECT_EQ(Hex(GetWindowLongW(platform, GWL_EXSTYLE)), Hex(WS_EX_WINDOWEDGE));
         // Owned by the launcher's invisible window, so it gets no task-bar button of its own.

@@ -63,7 +63,7 @@ TEST_P(AnyTerminalTest, ShowsTheCaptionsAsDesignedAndStartsEveryToolOnce)
     RunFolder folder(options);
     ASSERT_TRUE(folder.Start());
 
-    EXPECT_EQ(TextOf(folder.Panel()), L"Vantrell");
+    EXPECT_EQ(TextOf(folder.Panel()), kPanelCaption);
     ExpectButtonsAsDefined(folder.Panel(), kPanelButtons);
     ExpectEachPanelToolStarts(folder);
 
@@ -71,7 +71,7 @@ TEST_P(AnyTerminalTest, ShowsTheCaptionsAsDesignedAndStartsEveryToolOnce)
         SCOPED_TRACE(choice.caption);
         HWND platform = nullptr;
         ASSERT_TRUE(folder.OpenPlatformWindow(&platform));
-        EXPECT_EQ(TextOf(platform), L"CPU平台选择");
+        EXPECT_EQ(TextOf(platform), kPlatformCaption);
         ExpectButtonsAsDefined(platform, kPlatformButtons);
         const StartMark mark = folder.Mark();
         ASSERT_TRUE(ClickButtonTaken(GetDlgItem(platform, choice.id)));

@@ -15,8 +15,6 @@ using namespace support;
 
 namespace {
 
-constexpr wchar_t kPlatformCaption[] = L"CPU平台选择";
-
 // The launcher's one thread held, as a slow terminal holds it: input given meanwhile waits in
 // its queue. Let go when the scope ends.
 class HeldThread {

@@ -11,15 +11,11 @@
 #include "text.h"
 #include "hex.h"
 
-#include <cstdio>
 #include <map>
 
 using namespace support;
 
 namespace {
-
-constexpr wchar_t kPanelCaption[] = L"Vantrell";
-constexpr wchar_t kPlatformCaption[] = L"CPU平台选择";
 
 // The size of an icon file's first image and its width and height as its header gives them
 // (the height counts the mask rows too, so half of it), or zeros.
@@ -29,12 +25,7 @@ struct IconImage {
 };
 IconImage FirstImageOf(const wchar_t* name)
 {
-    std::vector<unsigned char> file;
-    if (FILE* in = _wfopen(Join(BuildDirectory(), name).c_str(), L"rb")) {
-        for (int c; (c = std::fgetc(in)) != EOF;)
-            file.push_back(static_cast<unsigned char>(c));
-        std::fclose(in);
-    }
+    const std::vector<unsigned char> file = FileBytes(Join(BuildDirectory(), name));
     auto dword = [&](std::size_t at) {
         return at + 4 <= file.size() ? file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
                                            static_cast<unsigned long>(file[at + 3]) << 24

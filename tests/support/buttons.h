@@ -18,6 +18,10 @@ constexpr int kCeleronId = 100, kAtomId = 110;
 constexpr int kPanelStartFocusId = kCustomerDisplayId;
 constexpr int kPlatformStartFocusId = kAtomId;
 
+// Each window's caption.
+constexpr wchar_t kPanelCaption[] = L"Vantrell";
+constexpr wchar_t kPlatformCaption[] = L"CPU平台选择";
+
 // Each window's outer size, frame and title bar included, wherever the system keeps the
 // designed pixels.
 constexpr SIZE kPanelSize = {241, 157};

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <vector>
 
@@ -16,9 +17,6 @@ std::wstring BuildDirectory()
     return FolderOf(module);
 }
 
-namespace {
-
-// The variable's value, and whether it is set at all (an empty value is set).
 bool Variable(const wchar_t* name, std::wstring* value)
 {
     std::wstring buffer(32768, L'\0');
@@ -29,6 +27,8 @@ bool Variable(const wchar_t* name, std::wstring* value)
     *value = buffer.substr(0, length);
     return true;
 }
+
+namespace {
 
 // "i386", "x86-64", or what else the file's PE header says it is for ("" when it has none).
 std::string MachineOf(const std::wstring& path)
@@ -122,6 +122,17 @@ bool DescribeLauncher(std::string* said)
     }
     *said = "drives " + Utf8(exe) + " (" + exeMachine + "), " + how;
     return true;
+}
+
+std::vector<unsigned char> FileBytes(const std::wstring& path)
+{
+    std::vector<unsigned char> bytes;
+    if (FILE* in = _wfopen(ForFileFunctions(path).c_str(), L"rb")) {
+        for (int c; (c = std::fgetc(in)) != EOF;)
+            bytes.push_back(static_cast<unsigned char>(c));
+        std::fclose(in);
+    }
+    return bytes;
 }
 
 std::string LauncherMachine()

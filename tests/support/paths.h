@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -19,6 +20,11 @@ std::wstring LauncherBuildPath(const std::wstring& build);
 bool DescribeLauncher(std::string* said);
 // The machine of the launcher's exe: "i386", "x86-64" (or what else, "" for no Windows program).
 std::string LauncherMachine();
+
+// The environment variable's value, and whether it is set at all (an empty value is set).
+bool Variable(const wchar_t* name, std::wstring* value);
+// The whole of a file, or nothing where it cannot be read.
+std::vector<unsigned char> FileBytes(const std::wstring& path);
 
 // The drive whose root the drive-root tests use ("R:"), as VANTRELL_TEST_ROOT_DRIVE names it
 // (the scripts name a writable one); "" when it is not set.

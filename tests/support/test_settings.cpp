@@ -1,5 +1,7 @@
 #include "test_settings.h"
 
+#include "paths.h"
+
 #include "tests/fixtures/settings.h"
 #include "text.h"
 
@@ -32,18 +34,6 @@ const Setting kSettings[] = {
 };
 const wchar_t* const kPrefixes[] = {L"VANTRELL_EXPECTED", L"VANTRELL_FUZZ", L"VANTRELL_SOAK", L"VANTRELL_TEST_",
                                     nullptr};
-
-// The setting's value and whether it is set at all (an empty value is set).
-bool Value(const wchar_t* name, std::wstring* value)
-{
-    wchar_t text[64];
-    SetLastError(ERROR_SUCCESS);
-    const DWORD length = GetEnvironmentVariableW(name, text, 64);
-    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
-        return false;
-    *value = length < 64 ? std::wstring(text, length) : std::wstring(L"(64 characters or more)");
-    return true;
-}
 
 // The number the text spells in decimal digits alone, if it lies within the setting's range.
 bool Within(const std::wstring& text, const Setting& setting, unsigned long* number)
@@ -92,7 +82,7 @@ std::string RefusedSetting()
         return "no setting is called " + Utf8(unknown);
     for (const Setting& setting : kSettings) {
         std::wstring value;
-        if (Value(setting.name, &value) && !Takes(setting, value))
+        if (Variable(setting.name, &value) && !Takes(setting, value))
             return Utf8(setting.name) + " is \"" + Utf8(value) + "\": it takes " + WhatItTakes(setting);
     }
     return "";
@@ -102,7 +92,7 @@ std::string RefusedSetting()
 {
     std::wstring text;
     for (const Setting& setting : kSettings)
-        if (std::wstring(setting.name) == name && Value(name, &text) && Within(text, setting, value))
+        if (std::wstring(setting.name) == name && Variable(name, &text) && Within(text, setting, value))
             return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << Utf8(name) << " is not set: scripts/long-run sets it, with its default";
 }
